@@ -1,0 +1,323 @@
+#include "run/RunFixture.h"
+#include "support/TestRegistry.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+const QString strSysLogText = QStringLiteral("System Log\r\nCurrent Time: Jan 1 00:01:00\r\n"
+                                             "Jan 1 00:00:12 PPP IP 81.2.3.4 assigned\r\nok\r\n"
+                                             "Jan 1 00:00:13 link up");
+const QString strSysLogBody = QStringLiteral("Jan 1 00:00:12 PPP IP 81.2.3.4 assigned\r\nJan 1 00:00:13 link up"
+                                             "\r\nPing 127.0.0.1 = PASS\r\nPing localhost (127.0.0.1) = ip success");
+const QString strAdslText = QStringLiteral("ADSL Status\r\nDownstreamUpstream\r\nSNR Margin12.511.0dB\r\n"
+                                           "Line Attenuation3117dB\r\nRestart Stop");
+const QString strDiagText = QStringLiteral("Test Results\r\nPing Gateway: PASS\r\nQuery DNS: PASS");
+} // namespace
+
+// The page sequencer: each completed page of the table moves the run on by its page number.
+class TestPageSequencer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void classIRunVisitsItsPagesInOrderAndFinishes()
+    {
+        RunFixture f(1);
+        f.run.Go();
+        f.Load(QStringLiteral("/doc/syslog.htm"), strSysLogText);
+        QCOMPARE(f.Browser().LastNavigation(), QStringLiteral("http://admin:secret@127.0.0.1:80/doc/wan_adv.htm"));
+        f.Load(QStringLiteral("/doc/wan_adv.htm"), QStringLiteral("PPP"), QStringLiteral("<P>nothing</P>"));
+        QCOMPARE(f.run.intNextPage, 3);
+        f.Load(QStringLiteral("/doc/adsl.htm"), strAdslText);
+        QCOMPARE(f.run.intNextPage, 4);
+        QVERIFY(f.host.timers.contains(RunTimer::Diagnostic));
+        QVERIFY(!f.host.timers.contains(RunTimer::PageWatchdog));
+        f.Load(QStringLiteral("/doc/diagtest.htm"), strDiagText);
+
+        const QString strBody = strSysLogBody
+            + QStringLiteral("\r\n\r\n\r\n\r\nSNR Margin: 12.5dB DOWN, 11.0dB UP\r\nLine Attenuation: 31dB DOWN, 17dB UP"
+                             "\r\nPing Gateway: PASS\r\nQuery DNS: PASS");
+        QCOMPARE(f.run.strReportBody, strBody);
+        QVERIFY(f.run.blnFinished);
+        QCOMPARE(f.run.intNextPage, 0);
+        QCOMPARE(f.host.strReport, f.run.strReportHead + strBody);
+        QCOMPARE(f.host.strClipboard, f.host.strReport);
+        QCOMPARE(f.Browser().LastNavigation(), QStringLiteral("about:blank"));
+        QCOMPARE(f.host.statuses.last(), QStringLiteral("Finished report"));
+        QVERIFY(f.host.timers.isEmpty());
+    }
+
+    void classIIRunLogsInWalksItsPagesAndLogsOut()
+    {
+        RunFixture f(2);
+        f.run.Go();
+        const QString strCgi = QStringLiteral("/cgi-bin/webcm?getpage=../html/");
+        f.Load(strCgi + QStringLiteral("login.html"), QStringLiteral("Log in"));
+        QCOMPARE(f.Browser().setValues,
+                 QStringList({QStringLiteral("uiPostUserName=admin"), QStringLiteral("uiPostPassword=secret")}));
+        QCOMPARE(f.Browser().submittedForms, QStringList(QStringLiteral("uiPostForm")));
+        QCOMPARE(f.host.pauses, QList<int>({3000}));
+        QVERIFY(f.run.blnLoggedIn);
+        QCOMPARE(f.host.statuses.last(), QStringLiteral("Getting product information"));
+
+        f.Load(strCgi + QStringLiteral("status/product.html"),
+               QStringLiteral("Product Information\r\n\r\nModel: QV-100\r\n\r\n"));
+        f.Load(strCgi + QStringLiteral("status/modem.html"), QStringLiteral("Modem Status\r\nLine: up"));
+        f.Load(strCgi + QStringLiteral("home.html"), QStringLiteral("Home"),
+               QStringLiteral("<TR><TD>Firmware version</TD><TD class=v><B>3.7.1</B></TD></TR><TR><TD>System Uptime"));
+        QCOMPARE(f.run.intNextPage, 2);
+        f.Load(strCgi + QStringLiteral("status/syslog.html"), strSysLogText);
+        f.Load(strCgi + QStringLiteral("setup/connections.html"), QStringLiteral("Connections"),
+               QStringLiteral("<!-- Connections --><A href=\"../cgi-bin/webcm?getpage=../html/setup/pppoa.html\">"));
+        QCOMPARE(f.run.strPppLink, QStringLiteral("/cgi-bin/webcm?getpage=../html/setup/pppoa.html"));
+        QCOMPARE(f.run.intNextPage, 7);
+        QCOMPARE(f.pages.FindPage(f.Browser().LastNavigation()), 7);
+
+        f.Browser().elementValues = {{QStringLiteral("uiPostEncapsType"), QStringLiteral("PPPoA")},
+                                     {QStringLiteral("uiPostPppMRU"), QStringLiteral("1492")},
+                                     {QStringLiteral("uiPostPvcVpi"), QStringLiteral("0")},
+                                     {QStringLiteral("uiPostPvcVci"), QStringLiteral("38")}};
+        f.Load(strCgi + QStringLiteral("setup/pppoa.html"), QStringLiteral("PPP"));
+        f.Load(strCgi + QStringLiteral("status/adsl.html"), QStringLiteral("ADSL"),
+               QStringLiteral("<TR><TD>Description</TD><TD>Margin</TD></TR><TR><TD>Value</TD><TD>12</TD></TR>"));
+        f.Load(strCgi + QStringLiteral("tools/diagnostics.html"), strDiagText);
+        QCOMPARE(f.run.intNextPage, 6);
+        QVERIFY(!f.run.blnFinished);
+        f.Load(strCgi + QStringLiteral("logout.html"), QStringLiteral("Logged out"));
+
+        const QString strBody = QStringLiteral("Model: QV-100\r\n\r\nLine: up\r\n\r\nFirmware: 3.7.1\r\n\r\n") + strSysLogBody
+            + QStringLiteral("\r\n\r\nEncapsulation = PPPoA, MRU = 1492, VPI = 0, VCI = 38\r\n"
+                             "\r\nDescription: Value\r\nMargin: 12\r\n\r\n"
+                             "\r\nPing Gateway: PASS\r\nQuery DNS: PASS");
+        QCOMPARE(f.run.strReportBody, strBody);
+        QVERIFY(f.run.blnFinished);
+        QVERIFY(!f.run.blnLoggedIn);
+        QCOMPARE(f.host.intClipboardWrites, 1);
+    }
+
+    void classIIWithoutPppLinkGoesOnToTheAdslPage()
+    {
+        RunFixture f(2);
+        f.profile.strProductInfoPage.clear();
+        f.pages.RebuildPageTable(f.profile);
+        f.run.Go();
+        const QString strCgi = QStringLiteral("/cgi-bin/webcm?getpage=../html/");
+        f.Load(strCgi + QStringLiteral("login.html"), QStringLiteral("Log in"));
+        QCOMPARE(f.run.intNextPage, 2);
+        f.Load(strCgi + QStringLiteral("status/syslog.html"), strSysLogText);
+        f.Load(strCgi + QStringLiteral("setup/connections.html"), QStringLiteral("Connections"),
+               QStringLiteral("<P>no connections</P>"));
+        QVERIFY(f.run.strReportBody.endsWith(
+            QStringLiteral("Link to PPP settings not found\r\n\r\nCould not find link to PPP settings\r\n")));
+        QCOMPARE(f.run.intNextPage, 3);
+        QCOMPARE(f.host.statuses.last(), QStringLiteral("Getting ADSL status"));
+    }
+
+    void classIIProcPathIsDownloadedInsteadOfAwaited()
+    {
+        RunFixture f(2);
+        f.profile.strProductInfoPage.clear();
+        f.profile.strDiagTestPage = QStringLiteral("/proc/dsl/modem_stats");
+        f.pages.RebuildPageTable(f.profile);
+        f.host.downloader.answers.insert(QStringLiteral("http://127.0.0.1:80/proc/dsl/modem_stats"),
+                                         QStringLiteral("\nATUC Vendor Code:\t51564E54\tATUC Revision:\t1\nATUR Vendor Code:\t1\n"));
+        f.run.Go();
+        f.run.blnLoggedIn = false;
+        const QString strCgi = QStringLiteral("/cgi-bin/webcm?getpage=../html/");
+        f.Load(strCgi + QStringLiteral("login.html"), QStringLiteral("Log in"));
+        f.run.blnLoggedIn = false;  // as after a login whose log-out already happened
+        f.Load(strCgi + QStringLiteral("status/adsl.html"), QStringLiteral("ADSL"), QString());
+        QCOMPARE(f.host.downloader.requests, QStringList(QStringLiteral("http://127.0.0.1:80/proc/dsl/modem_stats")));
+        QVERIFY(f.run.strReportBody.endsWith(QStringLiteral("ISP Hardware = QVNT [unknown]\r\n\r\n"
+                                                            "ATUC Vendor Code:\t51564E54\tATUC Revision:\t1\r\n"
+                                                            "ATUR Vendor Code:\t1")));
+        QVERIFY(f.run.blnFinished);
+        QVERIFY(!f.host.timers.contains(RunTimer::Diagnostic));
+    }
+
+    void classVLoginFillsOnlyThePasswordAndSubmitsTheSecondFrame()
+    {
+        RunFixture f(3);
+        f.run.Go();
+        f.Load(QStringLiteral("/login.htm"), QStringLiteral("Password"));
+        QCOMPARE(f.Browser().setValues, QStringList(QStringLiteral("PS=secret")));
+        QCOMPARE(f.Browser().submittedFrames, QList<int>({1}));
+        QVERIFY(f.Browser().submittedForms.isEmpty());
+        QCOMPARE(f.run.intNextPage, 2);
+    }
+
+    void loginPageAfterLoginLogsOutThroughTheFrame()
+    {
+        RunFixture f(3);
+        f.run.Go();
+        f.run.blnLoggedIn = true;
+        f.Load(QStringLiteral("/login.htm"), QStringLiteral("Password"));
+        QCOMPARE(f.Browser().submittedFrames, QList<int>({1}));
+        QVERIFY(!f.run.blnLoggedIn);
+        QVERIFY(f.run.blnFinished);
+        QVERIFY(f.host.statuses.contains(QStringLiteral("Logging out")));
+    }
+
+    void classILoginPageSubmitsNothingButWaitsTheSame()
+    {
+        RunFixture f(1);
+        f.profile.strLoginPage = QStringLiteral("/doc/login.htm");
+        f.pages.RebuildPageTable(f.profile);
+        f.run.Go();
+        f.Load(QStringLiteral("/doc/login.htm"), QStringLiteral("Login"));
+        QVERIFY(f.Browser().setValues.isEmpty());
+        QVERIFY(f.Browser().submittedForms.isEmpty());
+        QVERIFY(f.Browser().submittedFrames.isEmpty());
+        QCOMPARE(f.host.pauses, QList<int>({3000}));
+        QVERIFY(f.run.blnLoggedIn);
+    }
+
+    void dnsErrorOnTheLoginPageEndsTheRun()
+    {
+        RunFixture f(2);
+        RunOutcome outcome = RunOutcome::Finished;
+        f.run.SetRunEndedHandler([&](RunOutcome o) { outcome = o; });
+        f.run.Go();
+        const QString strUrl = RunFixture::Base() + QStringLiteral("/cgi-bin/webcm?getpage=../html/login.html");
+        f.Browser().Load(strUrl, QStringLiteral("DNS Error\r\nThe name could not be resolved"));
+        QCOMPARE(f.run.strReportBody, QStringLiteral("Unable to login: ") + strUrl);
+        QCOMPARE(outcome, RunOutcome::Abnormal);
+        QCOMPARE(f.host.intClipboardWrites, 0);
+        QCOMPARE(f.host.messages.size(), size_t(1));
+        QCOMPARE(f.Browser().LastNavigation(), QStringLiteral("about:blank"));
+    }
+
+    void refusedLoginWarnsFirstThenFinishes()
+    {
+        RunFixture f(1);
+        f.run.Go();
+        f.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("PLEASE LOG IN TO CONTINUE"));
+        QCOMPARE(f.host.messages.size(), size_t(3));
+        QCOMPARE(f.host.messages[1].icon, MessageIcon::Exclamation);
+        QCOMPARE(f.host.messages[1].strText,
+                 QStringLiteral("Could not log in. Please check your router's username and password."));
+        QVERIFY(f.host.messages[2].strText.startsWith(QStringLiteral("A report has been created")));
+        QVERIFY(f.run.strReportBody.endsWith(
+            QStringLiteral("\r\nCould not log in. Please check your router's username and password.")));
+        QVERIFY(f.run.blnFinished);
+    }
+
+    void systemLogErrorPagesAreReported()
+    {
+        RunFixture canceled(1);
+        canceled.run.Go();
+        canceled.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("Line one here\r\nAction canceled\r\nmore"));
+        QVERIFY(canceled.run.strReportBody.startsWith(
+            QStringLiteral("Line one here\r\nSystem log cannot be found\r\n\r\nPing 127.0.0.1 = PASS")));
+
+        RunFixture missing(1);
+        missing.host.passingAddresses = QStringList(QStringLiteral("127.0.0.1"));
+        missing.profile.strPingIP = QStringLiteral("127.0.0.9");
+        missing.run.Go();
+        missing.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("errorText"));
+        QVERIFY(missing.run.strReportBody.startsWith(
+            QStringLiteral("System log page cannot be found\r\nPing 127.0.0.9 = FAIL [ip req timed out]\r\n")));
+    }
+
+    void unknownPagesAreIgnoredEntirely()
+    {
+        RunFixture f(1);
+        f.run.Go();
+        const int intStatuses = f.host.statuses.size();
+        f.Browser().Load(QStringLiteral("http://127.0.0.1:80/elsewhere.htm"), QStringLiteral("x"));
+        f.Browser().Load(QStringLiteral("about:blank"), QString());
+        QCOMPARE(f.host.statuses.size(), intStatuses);
+        QCOMPARE(f.run.intNextPage, 2);
+        QVERIFY(f.run.strReportBody.isEmpty());
+    }
+
+    void eleventhLoadOfAPageEndsTheRun()
+    {
+        RunFixture f(1);
+        f.run.Go();
+        for (int i = 0; i < 10; ++i) {
+            f.run.intNextPage = 2;
+            f.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("x"));
+        }
+        QVERIFY(!f.run.blnFinished);
+        f.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("x"));
+        QVERIFY(f.run.blnFinished);
+        QVERIFY(f.run.strReportBody.endsWith(QStringLiteral("\r\nNumber of page hits exceeded for 2")));
+        QCOMPARE(f.Browser().LastNavigation(), QStringLiteral("about:blank"));
+        QCOMPARE(f.host.statuses.last(), QStringLiteral("Finished report"));
+        QCOMPARE(f.host.intClipboardWrites, 0);
+    }
+
+    void diagnosticPageIsExemptFromTheHitLimit()
+    {
+        RunFixture f(1);
+        f.run.Go();
+        f.run.StartDiagnosticWait();
+        for (int i = 0; i < 25; ++i)
+            f.Load(QStringLiteral("/doc/diagtest.htm"), QStringLiteral("Testing..."));
+        QVERIFY(!f.run.blnFinished);
+        QCOMPARE(f.run.intDiagLoads, 25);
+    }
+
+    void unexpectedPageIsTracedAndStillHandled()
+    {
+        QTemporaryDir dir;
+        RunFixture f(1);
+        f.trace.strAppFolder = dir.path() + QStringLiteral("/");
+        f.trace.blnDebugView = true;
+        f.run.Go();
+        f.Load(QStringLiteral("/doc/adsl.htm"), strAdslText);
+        QCOMPARE(f.run.intNextPage, 4);
+        QFile log(dir.filePath(QStringLiteral("log.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString strLog = QString::fromLatin1(log.readAll());
+        QVERIFY(strLog.contains(QStringLiteral(" ! Unexpected page !\r\n<<Page 3>>\r\n")));
+        QVERIFY(strLog.contains(QStringLiteral("Moving to /doc/syslog.htm\r\n")));
+        QVERIFY(!strLog.contains(QStringLiteral("secret")));
+    }
+
+    void completionsWhileBusyAreDropped()
+    {
+        RunFixture f(2);
+        f.run.Go();
+        int intDelivered = 0;
+        f.host.onPause = [&] {
+            // A page arrives during the login pause: it must not be handled inside the login.
+            f.Load(QStringLiteral("/cgi-bin/webcm?getpage=../html/status/product.html"), QStringLiteral("x"));
+            ++intDelivered;
+        };
+        f.Load(QStringLiteral("/cgi-bin/webcm?getpage=../html/login.html"), QStringLiteral("Log in"));
+        QCOMPARE(intDelivered, 1);
+        QCOMPARE(f.pages.intPageHits[8], 0);
+        QCOMPARE(f.run.intNextPage, 8);
+    }
+
+    void noKnownPageForAMinuteEndsTheRun()
+    {
+        RunFixture f(1);
+        RunOutcome outcome = RunOutcome::Finished;
+        f.run.SetRunEndedHandler([&](RunOutcome o) { outcome = o; });
+        f.run.Go();
+        QCOMPARE(f.host.timers.value(RunTimer::PageWatchdog), DiagnosticRun::intPageWatchdogMs);
+        f.run.OnTimer(RunTimer::PageWatchdog);
+        QCOMPARE(outcome, RunOutcome::Abnormal);
+        QVERIFY(f.run.blnFinished);
+        QVERIFY(f.run.strReportBody.endsWith(QStringLiteral("\r\nThe router sent no page for 60 seconds")));
+        QCOMPARE(f.host.controlStates.last(), true);
+        QCOMPARE(f.host.statuses.last(), QStringLiteral("Finished report"));
+    }
+
+    void tidyPageTextRemovesHeadingAndBlankLines()
+    {
+        QCOMPARE(DiagnosticRun::TidyPageText(QStringLiteral("\r\nPRODUCT INFORMATION\r\n\r\nModel\r\n\r\n"),
+                                             QStringLiteral("Product Information")),
+                 QStringLiteral("Model"));
+        QCOMPARE(DiagnosticRun::TidyPageText(QStringLiteral("a\r\n\r\n\r\nb"), QString()), QStringLiteral("a\r\nb"));
+        QCOMPARE(DiagnosticRun::TidyPageText(QString(), QStringLiteral("x")), QString());
+    }
+};
+
+QUORVANE_REGISTER_TEST(TestPageSequencer)
+#include "TestPageSequencer.moc"

@@ -1,0 +1,578 @@
+#include "BrowserTestSupport.h"
+#include "browser/BrowserEngine.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestRegistry.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+#include <QUrlQuery>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace
+{
+constexpr int kWaitMs = 10000;
+
+BrowserLimits ShortLimits()
+{
+    BrowserLimits limits;
+    limits.intConnectTimeoutMs = 3000;
+    limits.intResponseTimeoutMs = 3000;
+    return limits;
+}
+
+// Records every document-complete notification.
+struct Completions
+{
+    explicit Completions(RouterBrowser& browser)
+    {
+        browser.SetDocumentCompleteHandler([this](const QString& strUrl) { urls << strUrl; });
+    }
+    QStringList urls;
+};
+
+QByteArray Md5Hex(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+QHash<QByteArray, QByteArray> DigestParameters(const QByteArray& header)
+{
+    QHash<QByteArray, QByteArray> parameters;
+    static const QRegularExpression expression(QStringLiteral("(\\w+)=(?:\"([^\"]*)\"|([^,\\s]*))"));
+    auto it = expression.globalMatch(QString::fromLatin1(header));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString strValue = match.captured(2).isNull() ? match.captured(3) : match.captured(2);
+        parameters.insert(match.captured(1).toLatin1(), strValue.toLatin1());
+    }
+    return parameters;
+}
+
+// Checks a Digest answer the way a router does (MD5, qop=auth).
+bool DigestAnswerValid(const LoopbackRequest& request, const QByteArray& user, const QByteArray& password,
+    const QByteArray& realm, const QByteArray& nonce)
+{
+    const QByteArray header = request.Header("Authorization");
+    if (!header.startsWith("Digest "))
+        return false;
+    const auto parameters = DigestParameters(header.mid(7));
+    const QByteArray ha1 = Md5Hex(user + ':' + realm + ':' + password);
+    const QByteArray ha2 = Md5Hex(request.verb + ':' + parameters.value("uri"));
+    const QByteArray expected = Md5Hex(ha1 + ':' + nonce + ':' + parameters.value("nc") + ':'
+        + parameters.value("cnonce") + ':' + parameters.value("qop") + ':' + ha2);
+    return parameters.value("username") == user && parameters.value("nonce") == nonce
+        && parameters.value("response") == expected;
+}
+
+quint16 UnusedLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 intPort = probe.serverPort();
+    probe.close();
+    return intPort;
+}
+
+QByteArray Page(const QByteArray& body)
+{
+    return "<html><head><title>t</title></head><body>" + body + "</body></html>";
+}
+} // namespace
+
+class TestBrowserEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void CompletesFromTheEventLoopOnly();
+    void ReportsTheFinalUrlOfRedirects();
+    void RedirectLoopEndsInActionCanceled();
+    void AnswersBasicChallengeFromUserInfo();
+    void AnswersDigestChallengeFromUserInfo();
+    void GivesUpAfterOneRefusedAnswer();
+    void CompletesFramesBeforeTheirFrameset();
+    void StopsFramesAtAncestorsAndDepth();
+    void SubmitsTheLoginFormByName();
+    void SubmitsTheFirstFormOfFrameOne();
+    void MissingFormOrFrameDoesNothing();
+    void MetaRefreshCompletesUntilItStops();
+    void RefreshHeaderGoesToTheNamedPage();
+    void NewNavigationCancelsLoadAndRefresh();
+    void SelfRefreshingPageLoadsOneAtATime();
+    void UnresolvableHostGivesDnsError();
+    void RefusedConnectionGivesActionCanceled();
+    void SilentServerTimesOut();
+    void OversizedResponseIsCanceled_data();
+    void OversizedResponseIsCanceled();
+    void HttpErrorShowsTheServerBody();
+    void DecodesThePageCharset();
+
+private:
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<BrowserEngine> m_engine;
+};
+
+void TestBrowserEngine::init()
+{
+    m_server = std::make_unique<LoopbackHttpServer>();
+    QVERIFY(m_server->Start());
+    m_engine = std::make_unique<BrowserEngine>();
+    m_engine->SetLimits(ShortLimits());
+}
+
+void TestBrowserEngine::cleanup()
+{
+    m_engine.reset();
+    m_server.reset();
+}
+
+void TestBrowserEngine::CompletesFromTheEventLoopOnly()
+{
+    Completions completions(*m_engine);
+    m_engine->Navigate(QStringLiteral("about:blank"));
+    QVERIFY(completions.urls.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls, QStringList({ QStringLiteral("about:blank") }), kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QString());
+    QCOMPARE(m_engine->CurrentUrl(), QStringLiteral("about:blank"));
+
+    m_server->ServePage("/home.htm", Page("<h1>Home</h1>"));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/home.htm")));
+    QVERIFY(m_engine->IsLoading());
+    QCOMPARE(completions.urls.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 2, kWaitMs);
+    QCOMPARE(completions.urls.last(), m_server->Url(QStringLiteral("/home.htm")));
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("Home"));
+    QCOMPARE(m_engine->BodyHtml(), QStringLiteral("<H1>Home</H1>"));
+    QVERIFY(m_engine->DocumentHtml().startsWith(QLatin1String("<HTML><HEAD><TITLE>t</TITLE>")));
+    QVERIFY(!m_engine->IsLoading());
+}
+
+void TestBrowserEngine::ReportsTheFinalUrlOfRedirects()
+{
+    m_server->Route("/start.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.intStatus = 302;
+        response.AddHeader("Location", "/moved/next.htm");
+    });
+    m_server->Route("/moved/next.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.intStatus = 301;
+        response.AddHeader("Location", "final.htm?x=1");
+    });
+    m_server->ServePage("/moved/final.htm", Page("arrived"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/start.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(completions.urls.first(), m_server->Url(QStringLiteral("/moved/final.htm?x=1")));
+    QCOMPARE(m_engine->CurrentUrl(), completions.urls.first());
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("arrived"));
+}
+
+void TestBrowserEngine::RedirectLoopEndsInActionCanceled()
+{
+    m_server->Route("/loop.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.intStatus = 302;
+        response.AddHeader("Location", "/loop.htm");
+    });
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/loop.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(completions.urls.first(), m_server->Url(QStringLiteral("/loop.htm")));
+    QVERIFY(m_engine->BodyText().contains(QLatin1String("Action canceled")));
+    // The first request and exactly the allowed number of redirects, and no retry after that.
+    QCOMPARE(m_server->RequestCount("/loop.htm"), ShortLimits().intMaxRedirects + 1);
+    QTest::qWait(100);
+    QCOMPARE(completions.urls.size(), 1);
+}
+
+void TestBrowserEngine::AnswersBasicChallengeFromUserInfo()
+{
+    const QByteArray expected = "Basic " + QByteArray("admin:p@ss:w").toBase64();
+    m_server->Route("/cgi-bin/logs.htm", [expected](const LoopbackRequest& request, LoopbackResponse& response) {
+        if (request.Header("Authorization") != expected) {
+            response.intStatus = 401;
+            response.AddHeader("WWW-Authenticate", "Basic realm=\"Router\"");
+            response.body = Page("Unauthorized");
+            return;
+        }
+        response.body = Page("System Log<br>entry one");
+    });
+    Completions completions(*m_engine);
+    const QString strPlainUrl = m_server->Url(QStringLiteral("/cgi-bin/logs.htm"));
+    m_engine->Navigate(QStringLiteral("http://admin:p%40ss%3Aw@127.0.0.1:%1/cgi-bin/logs.htm").arg(m_server->Port()));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("System Log\r\nentry one"));
+    // The password never comes back out.
+    QCOMPARE(completions.urls.first(), strPlainUrl);
+    QCOMPARE(m_engine->CurrentUrl(), strPlainUrl);
+    QVERIFY(!m_engine->DocumentHtml().contains(QLatin1String("p@ss")));
+    // Nothing but the challenge answer carries the credentials: the request line never does.
+    for (const LoopbackRequest& request : m_server->Requests())
+        QVERIFY(!request.target.contains("admin"));
+}
+
+void TestBrowserEngine::AnswersDigestChallengeFromUserInfo()
+{
+    m_server->Route("/status.htm", [](const LoopbackRequest& request, LoopbackResponse& response) {
+        if (!DigestAnswerValid(request, "admin", "s3cret", "Router", "4f1c2a9d")) {
+            response.intStatus = 401;
+            response.AddHeader(
+                "WWW-Authenticate", "Digest realm=\"Router\", nonce=\"4f1c2a9d\", qop=\"auth\", algorithm=MD5");
+            response.body = Page("Unauthorized");
+            return;
+        }
+        response.body = Page("Digest accepted");
+    });
+    Completions completions(*m_engine);
+    m_engine->Navigate(QStringLiteral("http://admin:s3cret@127.0.0.1:%1/status.htm").arg(m_server->Port()));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("Digest accepted"));
+    QCOMPARE(completions.urls.first(), m_server->Url(QStringLiteral("/status.htm")));
+}
+
+void TestBrowserEngine::GivesUpAfterOneRefusedAnswer()
+{
+    m_server->Route("/logs.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.intStatus = 401;
+        response.AddHeader("WWW-Authenticate", "Basic realm=\"Router\"");
+        response.body = Page("Please log in to continue");
+    });
+    Completions completions(*m_engine);
+    m_engine->Navigate(QStringLiteral("http://admin:wrong@127.0.0.1:%1/logs.htm").arg(m_server->Port()));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    // The refusal completes with the server's own page, after exactly one answer.
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("Please log in to continue"));
+    QCOMPARE(completions.urls.first(), m_server->Url(QStringLiteral("/logs.htm")));
+    QCOMPARE(m_server->RequestCount("/logs.htm"), 2);
+    QTest::qWait(100);
+    QCOMPARE(m_server->RequestCount("/logs.htm"), 2);
+}
+
+void TestBrowserEngine::CompletesFramesBeforeTheirFrameset()
+{
+    m_server->ServePage("/index.htm",
+        "<html><frameset rows=\"80,*\"><frame src=\"menu.htm\"><frame src=\"/main.htm\">"
+        "<frame></frameset></html>");
+    m_server->ServePage("/menu.htm", Page("menu"));
+    m_server->ServePage("/main.htm", Page("main<iframe src=\"inner.htm\"></iframe>"));
+    m_server->ServePage("/inner.htm", Page("inner"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/index.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 4, kWaitMs);
+    QCOMPARE(completions.urls,
+        QStringList({ m_server->Url(QStringLiteral("/menu.htm")), m_server->Url(QStringLiteral("/inner.htm")),
+            m_server->Url(QStringLiteral("/main.htm")), m_server->Url(QStringLiteral("/index.htm")) }));
+    // The top-level document is the frameset all along.
+    QCOMPARE(m_engine->CurrentUrl(), m_server->Url(QStringLiteral("/index.htm")));
+    QCOMPARE(m_engine->BodyHtml(), QStringLiteral("<FRAME src=menu.htm><FRAME src=/main.htm><FRAME>"));
+}
+
+void TestBrowserEngine::StopsFramesAtAncestorsAndDepth()
+{
+    // A frame that loads its own frameset, a chain that leads back to the top, and a chain that
+    // never ends.
+    m_server->ServePage("/top.htm", "<frameset><frame src=top.htm><frame src=a.htm><frame src=d1.htm></frameset>");
+    m_server->ServePage("/a.htm", Page("<iframe src=b.htm></iframe>"));
+    m_server->ServePage("/b.htm", Page("<iframe src=top.htm#again></iframe><iframe src=a.htm></iframe>"));
+    for (int intLevel = 1; intLevel <= 10; ++intLevel) {
+        m_server->ServePage("/d" + QByteArray::number(intLevel) + ".htm",
+            Page("<iframe src=d" + QByteArray::number(intLevel + 1) + ".htm></iframe>"));
+    }
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/top.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(completions.urls.contains(m_server->Url(QStringLiteral("/top.htm"))), kWaitMs);
+    QCOMPARE(m_server->RequestCount("/top.htm"), 1);
+    QCOMPARE(m_server->RequestCount("/a.htm"), 1);
+    QCOMPARE(m_server->RequestCount("/b.htm"), 1);
+    // Frames nest only a few levels below the top.
+    const int intDepth = ShortLimits().intMaxFrameDepth;
+    QCOMPARE(m_server->RequestCount("/d" + QByteArray::number(intDepth) + ".htm"), 1);
+    QCOMPARE(m_server->RequestCount("/d" + QByteArray::number(intDepth + 1) + ".htm"), 0);
+    QCOMPARE(completions.urls.last(), m_server->Url(QStringLiteral("/top.htm")));
+    QCOMPARE(completions.urls.size(), 3 + intDepth);
+}
+
+void TestBrowserEngine::SubmitsTheLoginFormByName()
+{
+    m_server->ServePage("/login.htm",
+        "<html><body><table><form name=uiPostForm method=post action=\"/cgi-bin/webcm\">"
+        "<input type=hidden name=getpage value=\"../html/home.htm\">"
+        "<tr><td><input id=uiPostUserName name=\"login:command/username\"></td></tr>"
+        "<tr><td><input type=password id=uiPostPassword name=\"login:command/password\"></td></tr>"
+        "<tr><td><input type=checkbox name=remember><input type=submit name=go value=Login>"
+        "</td></tr></form></table></body></html>");
+    m_server->Route("/cgi-bin/webcm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.intStatus = 303;
+        response.AddHeader("Set-Cookie", "SESSION=abc123; Path=/");
+        response.AddHeader("Location", "/home.htm");
+    });
+    m_server->ServePage("/home.htm", Page("Welcome"));
+
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/login.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    m_engine->SetElementValue(QStringLiteral("uiPostUserName"), QStringLiteral("admin"));
+    m_engine->SetElementValue(QStringLiteral("uiPostPassword"), QStringLiteral("pa ss&1"));
+    QCOMPARE(m_engine->ElementValue(QStringLiteral("uiPostUserName")), QStringLiteral("admin"));
+    QVERIFY(m_engine->SubmitForm(QStringLiteral("uiPostForm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 2, kWaitMs);
+
+    const LoopbackRequest login = m_server->LastRequest("/cgi-bin/webcm");
+    QCOMPARE(login.verb, QByteArray("POST"));
+    QCOMPARE(login.Header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(login.body,
+        QByteArray("getpage=..%2Fhtml%2Fhome.htm&login%3Acommand%2Fusername=admin"
+                   "&login%3Acommand%2Fpassword=pa+ss%261"));
+    QCOMPARE(login.Header("Referer"), m_server->Url(QStringLiteral("/login.htm")).toLatin1());
+    QCOMPARE(completions.urls.last(), m_server->Url(QStringLiteral("/home.htm")));
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("Welcome"));
+    // The cookie set by the login goes along with later requests.
+    QVERIFY(m_server->LastRequest("/home.htm").Header("Cookie").contains("SESSION=abc123"));
+}
+
+void TestBrowserEngine::SubmitsTheFirstFormOfFrameOne()
+{
+    m_server->ServePage("/index.htm", "<frameset rows=\"50,*\"><frame src=banner.htm><frame src=login.htm></frameset>");
+    m_server->ServePage("/banner.htm", Page("<form action=/wrong.cgi><input name=x value=1></form>"));
+    m_server->ServePage("/login.htm",
+        Page("<form action=\"cgi-bin/login.cgi\"><input name=PS value=\"\">"
+             "<input name=lang value=en></form><form action=/second.cgi></form>"));
+    m_server->ServePage("/cgi-bin/login.cgi", Page("Logged in"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/index.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 3, kWaitMs);
+
+    QVERIFY(m_engine->SubmitFrameForm(1));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 4, kWaitMs);
+    const LoopbackRequest request = m_server->LastRequest("/cgi-bin/login.cgi");
+    QCOMPARE(request.verb, QByteArray("GET"));
+    QCOMPARE(request.query, QByteArray("PS=&lang=en"));
+    QCOMPARE(m_server->RequestCount("/wrong.cgi"), 0);
+    // The answer is loaded as the top-level document.
+    QCOMPARE(completions.urls.last(), m_server->Url(QStringLiteral("/cgi-bin/login.cgi?PS=&lang=en")));
+    QCOMPARE(m_engine->CurrentUrl(), completions.urls.last());
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("Logged in"));
+}
+
+void TestBrowserEngine::MissingFormOrFrameDoesNothing()
+{
+    m_server->ServePage("/index.htm", "<frameset><frame src=a.htm><frame src=b.htm></frameset>");
+    m_server->ServePage("/a.htm", Page("<form action=/a.cgi></form>"));
+    m_server->ServePage("/b.htm", Page("no form here"));
+    Completions completions(*m_engine);
+    QVERIFY(!m_engine->SubmitForm(QStringLiteral("any"))); // nothing loaded yet
+    QVERIFY(!m_engine->SubmitFrameForm(1));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/index.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 3, kWaitMs);
+    m_server->ClearRequests();
+
+    QVERIFY(!m_engine->SubmitForm(QStringLiteral("uiPostForm")));
+    QVERIFY(!m_engine->SubmitFrameForm(1));
+    QVERIFY(!m_engine->SubmitFrameForm(2));
+    QVERIFY(!m_engine->SubmitFrameForm(-1));
+    m_engine->SetElementValue(QStringLiteral("missing"), QStringLiteral("x"));
+    QCOMPARE(m_engine->ElementValue(QStringLiteral("missing")), QString());
+    QTest::qWait(100);
+    QCOMPARE(completions.urls.size(), 3);
+    QVERIFY(m_server->Requests().isEmpty());
+    QVERIFY(!m_engine->IsLoading());
+}
+
+void TestBrowserEngine::MetaRefreshCompletesUntilItStops()
+{
+    auto loads = std::make_shared<std::atomic<int>>(0);
+    m_server->Route("/diag.htm", [loads](const LoopbackRequest&, LoopbackResponse& response) {
+        const int intLoad = ++*loads;
+        const QByteArray refresh = intLoad < 4 ? "<meta http-equiv=\"refresh\" content=\"0\">" : "";
+        response.body
+            = "<html><head>" + refresh + "</head><body>Test " + QByteArray::number(intLoad) + "</body></html>";
+    });
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/diag.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 4, kWaitMs);
+    QCOMPARE(completions.urls, QStringList(4, m_server->Url(QStringLiteral("/diag.htm"))));
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("Test 4"));
+    QTest::qWait(200);
+    QCOMPARE(completions.urls.size(), 4);
+    QCOMPARE(loads->load(), 4);
+}
+
+void TestBrowserEngine::RefreshHeaderGoesToTheNamedPage()
+{
+    m_server->Route("/wait.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.AddHeader("Refresh", "0; url=/done.htm");
+        response.body = Page("waiting");
+    });
+    m_server->ServePage("/done.htm", Page("done"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/wait.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 2, kWaitMs);
+    QCOMPARE(completions.urls,
+        QStringList({ m_server->Url(QStringLiteral("/wait.htm")), m_server->Url(QStringLiteral("/done.htm")) }));
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("done"));
+}
+
+void TestBrowserEngine::NewNavigationCancelsLoadAndRefresh()
+{
+    m_server->ServePage("/refreshing.htm", "<meta http-equiv=refresh content=\"1\"><p>again");
+    m_server->Route("/slow.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        response.body = Page("slow");
+    });
+    m_server->ServePage("/fast.htm", Page("fast"));
+    Completions completions(*m_engine);
+
+    // The refresh pending after the first page never happens.
+    m_engine->Navigate(m_server->Url(QStringLiteral("/refreshing.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    // The slow page is abandoned for the fast one, even when started from the handler.
+    m_engine->SetDocumentCompleteHandler([this, &completions](const QString& strUrl) {
+        completions.urls << strUrl;
+        if (strUrl.endsWith(QLatin1String("/fast.htm")))
+            m_engine->Navigate(QStringLiteral("about:blank"));
+    });
+    m_engine->Navigate(m_server->Url(QStringLiteral("/slow.htm")));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/fast.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 3, kWaitMs);
+    QTest::qWait(1500);
+    QCOMPARE(completions.urls,
+        QStringList({ m_server->Url(QStringLiteral("/refreshing.htm")), m_server->Url(QStringLiteral("/fast.htm")),
+            QStringLiteral("about:blank") }));
+    QCOMPARE(m_server->RequestCount("/refreshing.htm"), 1);
+    QCOMPARE(m_engine->BodyText(), QString());
+}
+
+void TestBrowserEngine::SelfRefreshingPageLoadsOneAtATime()
+{
+    auto active = std::make_shared<std::atomic<int>>(0);
+    auto most = std::make_shared<std::atomic<int>>(0);
+    m_server->Route("/forever.htm", [active, most](const LoopbackRequest&, LoopbackResponse& response) {
+        const int intNow = ++*active;
+        int intSeen = most->load();
+        while (intNow > intSeen && !most->compare_exchange_weak(intSeen, intNow)) { }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        --*active;
+        response.body = "<meta http-equiv=refresh content=0><p>busy";
+    });
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/forever.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(completions.urls.size() >= 20, kWaitMs);
+    m_engine->Navigate(QStringLiteral("about:blank"));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.last(), QStringLiteral("about:blank"), kWaitMs);
+    const int intRequests = m_server->RequestCount("/forever.htm");
+    QTest::qWait(200);
+    QCOMPARE(m_server->RequestCount("/forever.htm"), intRequests);
+    QCOMPARE(most->load(), 1);
+}
+
+void TestBrowserEngine::UnresolvableHostGivesDnsError()
+{
+    FailingLookupManager manager;
+    BrowserEngine engine(&manager);
+    engine.SetLimits(ShortLimits());
+    QCOMPARE(engine.NetworkManager(), &manager);
+    Completions completions(engine);
+    engine.Navigate(QStringLiteral("http://admin:secret@router.invalid/html/login.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(manager.intFailedLookups, 1);
+    QCOMPARE(completions.urls.first(), QStringLiteral("http://router.invalid/html/login.htm"));
+    QVERIFY(engine.BodyText().contains(QLatin1String("DNS Error")));
+    QVERIFY(!engine.BodyText().contains(QLatin1String("Action canceled")));
+    QVERIFY(!engine.DocumentHtml().contains(QLatin1String("secret")));
+}
+
+void TestBrowserEngine::RefusedConnectionGivesActionCanceled()
+{
+    const quint16 intPort = UnusedLoopbackPort();
+    Completions completions(*m_engine);
+    m_engine->Navigate(QStringLiteral("http://admin:secret@127.0.0.1:%1/cgi-bin/logs.htm").arg(intPort));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(completions.urls.first(), QStringLiteral("http://127.0.0.1:%1/cgi-bin/logs.htm").arg(intPort));
+    QVERIFY(m_engine->BodyText().startsWith(QLatin1String("Action canceled\r\n")));
+    QVERIFY(!m_engine->DocumentHtml().contains(QLatin1String("secret")));
+}
+
+void TestBrowserEngine::SilentServerTimesOut()
+{
+    // Accepts connections and never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    BrowserLimits limits = ShortLimits();
+    limits.intResponseTimeoutMs = 300;
+    m_engine->SetLimits(limits);
+    Completions completions(*m_engine);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_engine->Navigate(QStringLiteral("http://127.0.0.1:%1/adsl.htm").arg(silent.serverPort()));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QVERIFY(elapsed.elapsed() >= 300);
+    QVERIFY(m_engine->BodyText().contains(QLatin1String("Action canceled")));
+    QCOMPARE(completions.urls.first(), QStringLiteral("http://127.0.0.1:%1/adsl.htm").arg(silent.serverPort()));
+}
+
+void TestBrowserEngine::OversizedResponseIsCanceled_data()
+{
+    QTest::addColumn<bool>("blnChunked");
+    QTest::newRow("announced length") << false;
+    QTest::newRow("chunked") << true;
+}
+
+void TestBrowserEngine::OversizedResponseIsCanceled()
+{
+    QFETCH(bool, blnChunked);
+    m_server->Route("/big.htm", [blnChunked](const LoopbackRequest&, LoopbackResponse& response) {
+        response.body = Page(QByteArray(64 * 1024, 'x'));
+        response.blnChunked = blnChunked;
+    });
+    m_server->ServePage("/small.htm", Page(QByteArray(1000, 'y')));
+    BrowserLimits limits = ShortLimits();
+    limits.lngMaxResponseBytes = 16 * 1024;
+    m_engine->SetLimits(limits);
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/big.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QVERIFY(m_engine->BodyText().contains(QLatin1String("Action canceled")));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/small.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 2, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QString(1000, QLatin1Char('y')));
+}
+
+void TestBrowserEngine::HttpErrorShowsTheServerBody()
+{
+    m_server->Route("/cgi-bin/missing.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.intStatus = 404;
+        response.body = Page("<p>errorText: page not found</p>");
+    });
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/cgi-bin/missing.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(completions.urls.first(), m_server->Url(QStringLiteral("/cgi-bin/missing.htm")));
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("errorText: page not found"));
+}
+
+void TestBrowserEngine::DecodesThePageCharset()
+{
+    m_server->ServePage("/utf8.htm", Page("Gr\xC3\xBC\xC3\x9F\x65"), "text/html; charset=utf-8");
+    m_server->ServePage("/meta.htm", "<meta charset=\"utf-8\"><p>\xE2\x82\xAC 5</p>", "text/html");
+    m_server->ServePage("/plain.htm", Page("caf\xE9 \x80"), "text/html");
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/utf8.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("Gr\u00fc\u00dfe"));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/meta.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 2, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("\u20ac 5"));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/plain.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 3, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("caf\u00e9 \u20ac"));
+}
+
+QUORVANE_REGISTER_TEST(TestBrowserEngine)
+#include "TestBrowserEngine.moc"

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void CompletesFromTheEventLoopOnly();
     void ReportsTheFinalUrlOfRedirects();
     void RedirectLoopEndsInActionCanceled();
+    void AnswersBasicChallengeFromUserInfo_data();
     void AnswersBasicChallengeFromUserInfo();
     void AnswersDigestChallengeFromUserInfo();
     void GivesUpAfterOneRefusedAnswer();
@@ -190,9 +191,30 @@ void TestBrowserEngine::RedirectLoopEndsInActionCanceled()
     QCOMPARE(completions.urls.size(), 1);
 }
 
+void TestBrowserEngine::AnswersBasicChallengeFromUserInfo_data()
+{
+    QTest::addColumn<QString>("strUser");
+    QTest::addColumn<QString>("strPassword");
+    QTest::addColumn<QByteArray>("bytSent");
+    QTest::newRow("@ and : in the password") << "admin"
+                                             << "p@ss:w" << QByteArray("admin:p@ss:w");
+    // The desktop's ANSI code page, windows-1252, where it differs from Latin-1 and where it has
+    // no character at all.
+    QTest::newRow("euro sign") << "admin"
+                               << "s\u20ACcret"
+                               << QByteArray("admin:s\x80"
+                                             "cret");
+    QTest::newRow("Latin-1 letters") << "\u00E9lise"
+                                     << "gr\u00FC\u00DF" << QByteArray("\xE9lise:gr\xFC\xDF");
+    QTest::newRow("outside the code page") << "admin" << QStringLiteral("\u65E5x\U0001F600") << QByteArray("admin:?x?");
+}
+
 void TestBrowserEngine::AnswersBasicChallengeFromUserInfo()
 {
-    const QByteArray expected = "Basic " + QByteArray("admin:p@ss:w").toBase64();
+    QFETCH(QString, strUser);
+    QFETCH(QString, strPassword);
+    QFETCH(QByteArray, bytSent);
+    const QByteArray expected = "Basic " + bytSent.toBase64();
     m_server->Route("/cgi-bin/logs.htm", [expected](const LoopbackRequest& request, LoopbackResponse& response) {
         if (request.Header("Authorization") != expected) {
             response.intStatus = 401;
@@ -204,16 +226,20 @@ void TestBrowserEngine::AnswersBasicChallengeFromUserInfo()
     });
     Completions completions(*m_engine);
     const QString strPlainUrl = m_server->Url(QStringLiteral("/cgi-bin/logs.htm"));
-    m_engine->Navigate(QStringLiteral("http://admin:p%40ss%3Aw@127.0.0.1:%1/cgi-bin/logs.htm").arg(m_server->Port()));
+    // The run puts the credentials into the address percent-encoded as UTF-8.
+    m_engine->Navigate(
+        QStringLiteral("http://%1:%2@127.0.0.1:%3/cgi-bin/logs.htm")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(strUser)),
+                QString::fromLatin1(QUrl::toPercentEncoding(strPassword)), QString::number(m_server->Port())));
     QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
     QCOMPARE(m_engine->BodyText(), QStringLiteral("System Log\r\nentry one"));
     // The password never comes back out.
     QCOMPARE(completions.urls.first(), strPlainUrl);
     QCOMPARE(m_engine->CurrentUrl(), strPlainUrl);
-    QVERIFY(!m_engine->DocumentHtml().contains(QLatin1String("p@ss")));
+    QVERIFY(!m_engine->DocumentHtml().contains(strPassword));
     // Nothing but the challenge answer carries the credentials: the request line never does.
     for (const LoopbackRequest& request : m_server->Requests())
-        QVERIFY(!request.target.contains("admin"));
+        QVERIFY(!request.target.contains(QUrl::toPercentEncoding(strUser)));
 }
 
 void TestBrowserEngine::AnswersDigestChallengeFromUserInfo()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void CompletesFromTheEventLoopOnly();
     void ReportsTheFinalUrlOfRedirects();
     void RedirectLoopEndsInActionCanceled();
+    void AnswersBasicChallengeFromUserInfo_data();
     void AnswersBasicChallengeFromUserInfo();
     void AnswersDigestChallengeFromUserInfo();
     void GivesUpAfterOneRefusedAnswer();
@@ -116,6 +117,12 @@ private Q_SLOTS:
     void ShowsPlainTextAsWritten();
     void RefusesAddressesItCannotLoad_data();
     void RefusesAddressesItCannotLoad();
+    void ScriptedFramesReachTheirParent();
+    void ScriptsNavigateInsteadOfCompleting_data();
+    void ScriptsNavigateInsteadOfCompleting();
+    void ScriptRedirectLoopIsBounded();
+    void FramesNavigateThemselvesOrTheTop();
+    void ScriptFilesAndRequestsGoThroughTheEngine();
 
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
@@ -193,9 +200,30 @@ void TestBrowserEngine::RedirectLoopEndsInActionCanceled()
     QCOMPARE(completions.urls.size(), 1);
 }
 
+void TestBrowserEngine::AnswersBasicChallengeFromUserInfo_data()
+{
+    QTest::addColumn<QString>("strUser");
+    QTest::addColumn<QString>("strPassword");
+    QTest::addColumn<QByteArray>("bytSent");
+    QTest::newRow("@ and : in the password") << "admin"
+                                             << "p@ss:w" << QByteArray("admin:p@ss:w");
+    // The desktop's ANSI code page, windows-1252, where it differs from Latin-1 and where it has
+    // no character at all.
+    QTest::newRow("euro sign") << "admin"
+                               << "s\u20ACcret"
+                               << QByteArray("admin:s\x80"
+                                             "cret");
+    QTest::newRow("Latin-1 letters") << "\u00E9lise"
+                                     << "gr\u00FC\u00DF" << QByteArray("\xE9lise:gr\xFC\xDF");
+    QTest::newRow("outside the code page") << "admin" << QStringLiteral("\u65E5x\U0001F600") << QByteArray("admin:?x?");
+}
+
 void TestBrowserEngine::AnswersBasicChallengeFromUserInfo()
 {
-    const QByteArray expected = "Basic " + QByteArray("admin:p@ss:w").toBase64();
+    QFETCH(QString, strUser);
+    QFETCH(QString, strPassword);
+    QFETCH(QByteArray, bytSent);
+    const QByteArray expected = "Basic " + bytSent.toBase64();
     m_server->Route("/cgi-bin/logs.htm", [expected](const LoopbackRequest& request, LoopbackResponse& response) {
         if (request.Header("Authorization") != expected) {
             response.intStatus = 401;
@@ -207,16 +235,20 @@ void TestBrowserEngine::AnswersBasicChallengeFromUserInfo()
     });
     Completions completions(*m_engine);
     const QString strPlainUrl = m_server->Url(QStringLiteral("/cgi-bin/logs.htm"));
-    m_engine->Navigate(QStringLiteral("http://admin:p%40ss%3Aw@127.0.0.1:%1/cgi-bin/logs.htm").arg(m_server->Port()));
+    // The run puts the credentials into the address percent-encoded as UTF-8.
+    m_engine->Navigate(
+        QStringLiteral("http://%1:%2@127.0.0.1:%3/cgi-bin/logs.htm")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(strUser)),
+                QString::fromLatin1(QUrl::toPercentEncoding(strPassword)), QString::number(m_server->Port())));
     QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
     QCOMPARE(m_engine->BodyText(), QStringLiteral("System Log\r\nentry one"));
     // The password never comes back out.
     QCOMPARE(completions.urls.first(), strPlainUrl);
     QCOMPARE(m_engine->CurrentUrl(), strPlainUrl);
-    QVERIFY(!m_engine->DocumentHtml().contains(QLatin1String("p@ss")));
+    QVERIFY(!m_engine->DocumentHtml().contains(strPassword));
     // Nothing but the challenge answer carries the credentials: the request line never does.
     for (const LoopbackRequest& request : m_server->Requests())
-        QVERIFY(!request.target.contains("admin"));
+        QVERIFY(!request.target.contains(QUrl::toPercentEncoding(strUser)));
 }
 
 void TestBrowserEngine::AnswersDigestChallengeFromUserInfo()
@@ -775,6 +807,146 @@ void TestBrowserEngine::RefusesAddressesItCannotLoad()
     QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
     QCOMPARE(completions.urls.first(), strReported);
     QVERIFY(m_engine->BodyText().startsWith(QLatin1String("Action canceled")));
+}
+
+void TestBrowserEngine::ScriptedFramesReachTheirParent()
+{
+    // The frameset's own script runs before its frames load, the frames' scripts read it through
+    // parent and top, and the frameset's load handler runs once its frames have loaded.
+    m_server->ServePage("/index.htm",
+        "<html><head><script>var snr = '12.5'; function margin() { return snr + ' dB'; }</script></head>"
+        "<frameset rows=\"50,*\" onload=\"frames[1].document.forms[0].c.value = frames.menu.document.title\">"
+        "<frame name=menu src=menu.htm><frame name=main src=main.htm></frameset></html>");
+    m_server->ServePage("/menu.htm",
+        "<html><head><title>Menu</title></head><body><p id=x><script>document.write(parent.margin())</script></p>"
+        "</body></html>");
+    m_server->ServePage("/main.htm",
+        "<html><body onload=\"document.forms[0].b.value = parent.frames[0].document.getElementById('x').innerText\">"
+        "<form method=post action=/save.htm><input name=a value=\"\"><input name=b><input name=c></form>"
+        "<script>document.forms[0].a.value = top.snr; parent.snr = 'changed';</script></body></html>");
+    m_server->ServePage("/save.htm", Page("saved"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/index.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 3, kWaitMs);
+    QCOMPARE(completions.urls.last(), m_server->Url(QStringLiteral("/index.htm")));
+    QVERIFY(m_engine->SubmitFrameForm(1));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 4, kWaitMs);
+    QCOMPARE(m_server->LastRequest("/save.htm").body, QByteArray("a=12.5&b=12.5+dB&c=Menu"));
+}
+
+void TestBrowserEngine::ScriptsNavigateInsteadOfCompleting_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("verb");
+    QTest::newRow("location.href") << QByteArray("<script>location.href = '/next.htm';</script>") << QByteArray("GET");
+    QTest::newRow("window.location") << QByteArray("<script>window.location = 'next.htm';</script>")
+                                     << QByteArray("GET");
+    QTest::newRow("location.replace") << QByteArray("<script>location.replace('/next.htm')</script>")
+                                      << QByteArray("GET");
+    QTest::newRow("document.location") << QByteArray("<script>document.location.href = '/next.htm'</script>")
+                                       << QByteArray("GET");
+    QTest::newRow("window.open") << QByteArray("<script>window.open('/next.htm', '_top')</script>")
+                                 << QByteArray("GET");
+    QTest::newRow("timer") << QByteArray("<script>setTimeout(\"location.href='/next.htm'\", 500)</script>")
+                           << QByteArray("GET");
+    QTest::newRow("load handler") << QByteArray("<body onload=\"location.assign('/next.htm')\">") << QByteArray("GET");
+    QTest::newRow("form submit") << QByteArray("<form name=f method=post action=/next.htm><input name=k value=v></form>"
+                                               "<script>document.f.submit();</script>")
+                                 << QByteArray("POST");
+}
+
+void TestBrowserEngine::ScriptsNavigateInsteadOfCompleting()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, verb);
+    m_server->ServePage("/start.htm", Page(page));
+    m_server->ServePage("/next.htm", Page("next"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/start.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(completions.urls, QStringList({ m_server->Url(QStringLiteral("/next.htm")) }));
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("next"));
+    QCOMPARE(m_server->LastRequest("/next.htm").verb, verb);
+    QCOMPARE(
+        m_server->LastRequest("/next.htm").Header("Referer"), m_server->Url(QStringLiteral("/start.htm")).toUtf8());
+}
+
+void TestBrowserEngine::FramesNavigateThemselvesOrTheTop()
+{
+    m_server->ServePage("/index.htm", "<frameset><frame src=check.htm><frame name=main src=main.htm></frameset>");
+    m_server->ServePage("/check.htm", Page("<script>location.href = 'menu.htm';</script>"));
+    m_server->ServePage("/main.htm", "<html><body onload=\"location.replace('/status.htm')\">main</body></html>");
+    m_server->ServePage("/menu.htm", Page("<script>document.write(parent.frames.length)</script> frames"));
+    m_server->ServePage("/status.htm",
+        Page("<form action=/next.htm><input name=v></form>"
+             "<script>document.forms[0].v.value = window.name;</script>"));
+    m_server->ServePage("/next.htm", Page("next"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/index.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 3, kWaitMs);
+    QCOMPARE(completions.urls,
+        QStringList({ m_server->Url(QStringLiteral("/menu.htm")), m_server->Url(QStringLiteral("/status.htm")),
+            m_server->Url(QStringLiteral("/index.htm")) }));
+    // The frame that took the new page keeps its place and its name.
+    QVERIFY(m_engine->SubmitFrameForm(1));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 4, kWaitMs);
+    QCOMPARE(m_server->LastRequest("/next.htm").query, QByteArray("v=main"));
+
+    // A frame that sends its top elsewhere replaces the whole page.
+    m_server->ServePage("/main.htm", Page("<script>top.location.href = '/next.htm?top';</script>"));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/index.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 6, kWaitMs);
+    QCOMPARE(completions.urls.mid(4),
+        QStringList({ m_server->Url(QStringLiteral("/menu.htm")), m_server->Url(QStringLiteral("/next.htm?top")) }));
+    QCOMPARE(m_engine->CurrentUrl(), m_server->Url(QStringLiteral("/next.htm?top")));
+}
+
+void TestBrowserEngine::ScriptRedirectLoopIsBounded()
+{
+    m_server->ServePage("/again.htm", Page("<p>again</p><script>location.href = 'again.htm';</script>"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/again.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("again"));
+    QCOMPARE(m_server->RequestCount("/again.htm"), 1 + ShortLimits().intMaxRedirects);
+    // A navigation of the run starts the count again.
+    m_engine->Navigate(m_server->Url(QStringLiteral("/again.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 2, kWaitMs);
+    QCOMPARE(m_server->RequestCount("/again.htm"), 2 * (1 + ShortLimits().intMaxRedirects));
+}
+
+void TestBrowserEngine::ScriptFilesAndRequestsGoThroughTheEngine()
+{
+    m_server->Route("/status.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.AddHeader("Set-Cookie", "session=s1; Path=/");
+        response.body = Page("<p id=log>none</p><p id=saved>none</p><p id=cookie></p>"
+                             "<script src=\"/js/values.js\"></script><script>document.write(lineState);"
+                             "document.cookie = 'lang=en';"
+                             "document.getElementById('cookie').innerHTML = document.cookie;"
+                             "var r = new XMLHttpRequest(); r.open('GET', '/cgi-bin/log.cgi?n=2', true);"
+                             "r.onreadystatechange = function () { if (r.readyState == 4)"
+                             "  document.getElementById('log').innerHTML = r.status + ' ' + r.responseText; };"
+                             "r.send(null);"
+                             "var p = new XMLHttpRequest(); p.open('POST', '/cgi-bin/save.cgi');"
+                             "p.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');"
+                             "p.onload = function () { document.getElementById('saved').innerHTML = p.responseText; };"
+                             "p.send('mtu=1492');</script>");
+    });
+    m_server->ServePage("/js/values.js", "var lineState = 'Showtime';", "application/javascript");
+    m_server->ServePage("/cgi-bin/log.cgi", "first line", "text/plain");
+    m_server->Route("/cgi-bin/save.cgi", [](const LoopbackRequest& request, LoopbackResponse& response) {
+        response.body = "saved " + request.body;
+        response.contentType = "text/plain";
+    });
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/status.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), Crlf("200 first line\nsaved mtu=1492\nsession=s1; lang=en\nShowtime"));
+    QCOMPARE(m_server->LastRequest("/cgi-bin/log.cgi").query, QByteArray("n=2"));
+    QCOMPARE(m_server->LastRequest("/cgi-bin/save.cgi").verb, QByteArray("POST"));
+    QVERIFY(m_server->LastRequest("/cgi-bin/log.cgi").Header("Cookie").contains("lang=en"));
+    QCOMPARE(m_server->LastRequest("/js/values.js").Header("Referer"),
+        m_server->Url(QStringLiteral("/status.htm")).toUtf8());
 }
 
 QUORVANE_REGISTER_TEST(TestBrowserEngine)

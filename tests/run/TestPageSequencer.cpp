@@ -29,9 +29,9 @@ private Q_SLOTS:
         f.Load(QStringLiteral("/doc/syslog.htm"), strSysLogText);
         QCOMPARE(f.Browser().LastNavigation(), QStringLiteral("http://admin:secret@127.0.0.1:80/doc/wan_adv.htm"));
         f.Load(QStringLiteral("/doc/wan_adv.htm"), QStringLiteral("PPP"), QStringLiteral("<P>nothing</P>"));
-        QCOMPARE(f.run.intNextPage, 3);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::Adsl);
         f.Load(QStringLiteral("/doc/adsl.htm"), strAdslText);
-        QCOMPARE(f.run.intNextPage, 4);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::DiagTest);
         QVERIFY(f.host.timers.contains(RunTimer::Diagnostic));
         QVERIFY(!f.host.timers.contains(RunTimer::PageWatchdog));
         f.Load(QStringLiteral("/doc/diagtest.htm"), strDiagText);
@@ -41,10 +41,10 @@ private Q_SLOTS:
                 "\r\n\r\n\r\n\r\nSNR Margin: 12.5dB DOWN, 11.0dB UP\r\nLine Attenuation: 31dB DOWN, 17dB UP"
                 // the page's last line was skipped, so the CR LF after the kept one stays
                 "\r\n\r\nPing Gateway: PASS\r\nQuery DNS: PASS");
-        QCOMPARE(f.run.strReportBody, strBody);
-        QVERIFY(f.run.blnFinished);
-        QCOMPARE(f.run.intNextPage, 0);
-        QCOMPARE(f.host.strReport, f.run.strReportHead + strBody);
+        QCOMPARE(f.run.State().strReportBody, strBody);
+        QVERIFY(f.run.State().blnFinished);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::None);
+        QCOMPARE(f.host.strReport, f.run.State().strReportHead + strBody);
         QCOMPARE(f.host.strClipboard, f.host.strReport);
         QCOMPARE(f.Browser().LastNavigation(), QStringLiteral("about:blank"));
         QCOMPARE(f.host.statuses.last(), QStringLiteral("Finished report"));
@@ -61,7 +61,7 @@ private Q_SLOTS:
             QStringList({ QStringLiteral("uiPostUserName=admin"), QStringLiteral("uiPostPassword=secret") }));
         QCOMPARE(f.Browser().submittedForms, QStringList(QStringLiteral("uiPostForm")));
         QCOMPARE(f.host.pauses, QList<int>({ 3000 }));
-        QVERIFY(f.run.blnLoggedIn);
+        QVERIFY(f.run.State().blnLoggedIn);
         QCOMPARE(f.host.statuses.last(), QStringLiteral("Getting product information"));
 
         f.Load(strCgi + QStringLiteral("status/product.html"),
@@ -69,13 +69,13 @@ private Q_SLOTS:
         f.Load(strCgi + QStringLiteral("status/modem.html"), QStringLiteral("Modem Status\r\nLine: up"));
         f.Load(strCgi + QStringLiteral("home.html"), QStringLiteral("Home"),
             QStringLiteral("<TR><TD>Firmware version</TD><TD class=v><B>3.7.1</B></TD></TR><TR><TD>System Uptime"));
-        QCOMPARE(f.run.intNextPage, 2);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::SystemLog);
         f.Load(strCgi + QStringLiteral("status/syslog.html"), strSysLogText);
         f.Load(strCgi + QStringLiteral("setup/connections.html"), QStringLiteral("Connections"),
             QStringLiteral("<!-- Connections --><A href=\"../cgi-bin/webcm?getpage=../html/setup/pppoa.html\">"));
-        QCOMPARE(f.run.strPppLink, QStringLiteral("/cgi-bin/webcm?getpage=../html/setup/pppoa.html"));
-        QCOMPARE(f.run.intNextPage, 7);
-        QCOMPARE(f.pages.FindPage(f.Browser().LastNavigation()), 7);
+        QCOMPARE(f.run.State().strPppLink, QStringLiteral("/cgi-bin/webcm?getpage=../html/setup/pppoa.html"));
+        QCOMPARE(f.run.State().intNextPage, RouterPage::PppLink);
+        QCOMPARE(f.pages.FindPage(f.Browser().LastNavigation()), RouterPage::PppLink);
 
         f.Browser().elementValues = { { QStringLiteral("uiPostEncapsType"), QStringLiteral("PPPoA") },
             { QStringLiteral("uiPostPppMRU"), QStringLiteral("1492") },
@@ -85,8 +85,8 @@ private Q_SLOTS:
         f.Load(strCgi + QStringLiteral("status/adsl.html"), QStringLiteral("ADSL"),
             QStringLiteral("<TR><TD>Description</TD><TD>Margin</TD></TR><TR><TD>Value</TD><TD>12</TD></TR>"));
         f.Load(strCgi + QStringLiteral("tools/diagnostics.html"), strDiagText);
-        QCOMPARE(f.run.intNextPage, 6);
-        QVERIFY(!f.run.blnFinished);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::Logout);
+        QVERIFY(!f.run.State().blnFinished);
         f.Load(strCgi + QStringLiteral("logout.html"), QStringLiteral("Logged out"));
 
         const QString strBody = QStringLiteral("Model: QV-100\r\n\r\nLine: up\r\n\r\nFirmware: 3.7.1\r\n\r\n")
@@ -94,9 +94,9 @@ private Q_SLOTS:
             + QStringLiteral("\r\n\r\nEncapsulation = PPPoA, MRU = 1492, VPI = 0, VCI = 38\r\n"
                              "\r\nDescription: Value\r\nMargin: 12\r\n\r\n"
                              "\r\nPing Gateway: PASS\r\nQuery DNS: PASS");
-        QCOMPARE(f.run.strReportBody, strBody);
-        QVERIFY(f.run.blnFinished);
-        QVERIFY(!f.run.blnLoggedIn);
+        QCOMPARE(f.run.State().strReportBody, strBody);
+        QVERIFY(f.run.State().blnFinished);
+        QVERIFY(!f.run.State().blnLoggedIn);
         QCOMPARE(f.host.intClipboardWrites, 1);
     }
 
@@ -108,13 +108,13 @@ private Q_SLOTS:
         f.run.Go();
         const QString strCgi = QStringLiteral("/cgi-bin/webcm?getpage=../html/");
         f.Load(strCgi + QStringLiteral("login.html"), QStringLiteral("Log in"));
-        QCOMPARE(f.run.intNextPage, 2);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::SystemLog);
         f.Load(strCgi + QStringLiteral("status/syslog.html"), strSysLogText);
         f.Load(strCgi + QStringLiteral("setup/connections.html"), QStringLiteral("Connections"),
             QStringLiteral("<P>no connections</P>"));
-        QVERIFY(f.run.strReportBody.endsWith(
+        QVERIFY(f.run.State().strReportBody.endsWith(
             QStringLiteral("Link to PPP settings not found\r\n\r\nCould not find link to PPP settings\r\n")));
-        QCOMPARE(f.run.intNextPage, 3);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::Adsl);
         QCOMPARE(f.host.statuses.last(), QStringLiteral("Getting ADSL status"));
     }
 
@@ -127,16 +127,14 @@ private Q_SLOTS:
         f.host.downloader.answers.insert(QStringLiteral("http://127.0.0.1:80/proc/dsl/modem_stats"),
             QStringLiteral("\nATUC Vendor Code:\t51564E54\tATUC Revision:\t1\nATUR Vendor Code:\t1\n"));
         f.run.Go();
-        f.run.blnLoggedIn = false;
+        // Straight to the ADSL page, without a login: nothing to log out of afterwards.
         const QString strCgi = QStringLiteral("/cgi-bin/webcm?getpage=../html/");
-        f.Load(strCgi + QStringLiteral("login.html"), QStringLiteral("Log in"));
-        f.run.blnLoggedIn = false; // as after a login whose log-out already happened
         f.Load(strCgi + QStringLiteral("status/adsl.html"), QStringLiteral("ADSL"), QString());
         QCOMPARE(f.host.downloader.requests, QStringList(QStringLiteral("http://127.0.0.1:80/proc/dsl/modem_stats")));
-        QVERIFY(f.run.strReportBody.endsWith(QStringLiteral("ISP Hardware = QVNT [unknown]\r\n\r\n"
-                                                            "ATUC Vendor Code:\t51564E54\tATUC Revision:\t1\r\n"
-                                                            "ATUR Vendor Code:\t1")));
-        QVERIFY(f.run.blnFinished);
+        QVERIFY(f.run.State().strReportBody.endsWith(QStringLiteral("ISP Hardware = QVNT [unknown]\r\n\r\n"
+                                                                    "ATUC Vendor Code:\t51564E54\tATUC Revision:\t1\r\n"
+                                                                    "ATUR Vendor Code:\t1")));
+        QVERIFY(f.run.State().blnFinished);
         QVERIFY(!f.host.timers.contains(RunTimer::Diagnostic));
     }
 
@@ -148,18 +146,19 @@ private Q_SLOTS:
         QCOMPARE(f.Browser().setValues, QStringList(QStringLiteral("PS=secret")));
         QCOMPARE(f.Browser().submittedFrames, QList<int>({ 1 }));
         QVERIFY(f.Browser().submittedForms.isEmpty());
-        QCOMPARE(f.run.intNextPage, 2);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::SystemLog);
     }
 
     void loginPageAfterLoginLogsOutThroughTheFrame()
     {
         RunFixture f(3);
         f.run.Go();
-        f.run.blnLoggedIn = true;
         f.Load(QStringLiteral("/login.htm"), QStringLiteral("Password"));
-        QCOMPARE(f.Browser().submittedFrames, QList<int>({ 1 }));
-        QVERIFY(!f.run.blnLoggedIn);
-        QVERIFY(f.run.blnFinished);
+        QVERIFY(f.run.State().blnLoggedIn);
+        f.Load(QStringLiteral("/login.htm"), QStringLiteral("Password"));
+        QCOMPARE(f.Browser().submittedFrames, QList<int>({ 1, 1 }));
+        QVERIFY(!f.run.State().blnLoggedIn);
+        QVERIFY(f.run.State().blnFinished);
         QVERIFY(f.host.statuses.contains(QStringLiteral("Logging out")));
     }
 
@@ -174,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(f.Browser().submittedForms.isEmpty());
         QVERIFY(f.Browser().submittedFrames.isEmpty());
         QCOMPARE(f.host.pauses, QList<int>({ 3000 }));
-        QVERIFY(f.run.blnLoggedIn);
+        QVERIFY(f.run.State().blnLoggedIn);
     }
 
     void dnsErrorOnTheLoginPageEndsTheRun()
@@ -185,7 +184,7 @@ private Q_SLOTS:
         f.run.Go();
         const QString strUrl = RunFixture::Base() + QStringLiteral("/cgi-bin/webcm?getpage=../html/login.html");
         f.Browser().Load(strUrl, QStringLiteral("DNS Error\r\nThe name could not be resolved"));
-        QCOMPARE(f.run.strReportBody, QStringLiteral("Unable to login: ") + strUrl);
+        QCOMPARE(f.run.State().strReportBody, QStringLiteral("Unable to login: ") + strUrl);
         QCOMPARE(outcome, RunOutcome::Abnormal);
         QCOMPARE(f.host.intClipboardWrites, 0);
         QCOMPARE(f.host.messages.size(), size_t(1));
@@ -202,9 +201,9 @@ private Q_SLOTS:
         QCOMPARE(f.host.messages[1].strText,
             QStringLiteral("Could not log in. Please check your router's username and password."));
         QVERIFY(f.host.messages[2].strText.startsWith(QStringLiteral("A report has been created")));
-        QVERIFY(f.run.strReportBody.endsWith(
+        QVERIFY(f.run.State().strReportBody.endsWith(
             QStringLiteral("\r\nCould not log in. Please check your router's username and password.")));
-        QVERIFY(f.run.blnFinished);
+        QVERIFY(f.run.State().blnFinished);
     }
 
     void systemLogErrorPagesAreReported()
@@ -212,7 +211,7 @@ private Q_SLOTS:
         RunFixture canceled(1);
         canceled.run.Go();
         canceled.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("Line one here\r\nAction canceled\r\nmore"));
-        QVERIFY(canceled.run.strReportBody.startsWith(
+        QVERIFY(canceled.run.State().strReportBody.startsWith(
             QStringLiteral("Line one here\r\nSystem log cannot be found\r\n\r\nPing 127.0.0.1 = PASS")));
 
         RunFixture missing(1);
@@ -220,7 +219,7 @@ private Q_SLOTS:
         missing.profile.strPingIP = QStringLiteral("127.0.0.9");
         missing.run.Go();
         missing.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("errorText"));
-        QVERIFY(missing.run.strReportBody.startsWith(
+        QVERIFY(missing.run.State().strReportBody.startsWith(
             QStringLiteral("System log page cannot be found\r\nPing 127.0.0.9 = FAIL [ip req timed out]\r\n")));
     }
 
@@ -232,22 +231,20 @@ private Q_SLOTS:
         f.Browser().Load(QStringLiteral("http://127.0.0.1:80/elsewhere.htm"), QStringLiteral("x"));
         f.Browser().Load(QStringLiteral("about:blank"), QString());
         QCOMPARE(f.host.statuses.size(), intStatuses);
-        QCOMPARE(f.run.intNextPage, 2);
-        QVERIFY(f.run.strReportBody.isEmpty());
+        QCOMPARE(f.run.State().intNextPage, RouterPage::SystemLog);
+        QVERIFY(f.run.State().strReportBody.isEmpty());
     }
 
     void eleventhLoadOfAPageEndsTheRun()
     {
         RunFixture f(1);
         f.run.Go();
-        for (int i = 0; i < 10; ++i) {
-            f.run.intNextPage = 2;
+        for (int i = 0; i < 10; ++i)
             f.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("x"));
-        }
-        QVERIFY(!f.run.blnFinished);
+        QVERIFY(!f.run.State().blnFinished);
         f.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("x"));
-        QVERIFY(f.run.blnFinished);
-        QVERIFY(f.run.strReportBody.endsWith(QStringLiteral("\r\nNumber of page hits exceeded for 2")));
+        QVERIFY(f.run.State().blnFinished);
+        QVERIFY(f.run.State().strReportBody.endsWith(QStringLiteral("\r\nNumber of page hits exceeded for 2")));
         QCOMPARE(f.Browser().LastNavigation(), QStringLiteral("about:blank"));
         QCOMPARE(f.host.statuses.last(), QStringLiteral("Finished report"));
         QCOMPARE(f.host.intClipboardWrites, 0);
@@ -260,8 +257,8 @@ private Q_SLOTS:
         f.run.StartDiagnosticWait();
         for (int i = 0; i < 25; ++i)
             f.Load(QStringLiteral("/doc/diagtest.htm"), QStringLiteral("Testing..."));
-        QVERIFY(!f.run.blnFinished);
-        QCOMPARE(f.run.intDiagLoads, 25);
+        QVERIFY(!f.run.State().blnFinished);
+        QCOMPARE(f.run.State().intDiagLoads, 25);
     }
 
     void unexpectedPageIsTracedAndStillHandled()
@@ -272,7 +269,7 @@ private Q_SLOTS:
         f.trace.blnDebugView = true;
         f.run.Go();
         f.Load(QStringLiteral("/doc/adsl.htm"), strAdslText);
-        QCOMPARE(f.run.intNextPage, 4);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::DiagTest);
         QFile log(dir.filePath(QStringLiteral("log.txt")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString strLog = QString::fromLatin1(log.readAll());
@@ -294,22 +291,67 @@ private Q_SLOTS:
         f.Load(QStringLiteral("/cgi-bin/webcm?getpage=../html/login.html"), QStringLiteral("Log in"));
         QCOMPARE(intDelivered, 1);
         QCOMPARE(f.pages.intPageHits[8], 0);
-        QCOMPARE(f.run.intNextPage, 8);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::ProductInfo);
     }
 
-    void noKnownPageForAMinuteEndsTheRun()
+    // How long after the step that last moved the run on (navigation or download) the no-page
+    // bound ends it, whatever else arrives meanwhile.
+    void noPageBoundCountsFromTheLastStepThatMovedTheRunOn_data()
     {
-        RunFixture f(1);
-        RunOutcome outcome = RunOutcome::Finished;
-        f.run.SetRunEndedHandler([&](RunOutcome o) { outcome = o; });
+        QTest::addColumn<QString>("strCase");
+        QTest::newRow("nothing after the first navigation") << QStringLiteral("nothing");
+        QTest::newRow("a page that moves the run on") << QStringLiteral("moved on");
+        QTest::newRow("diagnostic page reloading outside the wait") << QStringLiteral("diagnostic reloads");
+        QTest::newRow("download that never ends") << QStringLiteral("download");
+    }
+    void noPageBoundCountsFromTheLastStepThatMovedTheRunOn()
+    {
+        QFETCH(QString, strCase);
+        const bool blnDownload = strCase == QLatin1String("download");
+        RunFixture f(blnDownload ? 2 : 1);
+        const QString strProc = QStringLiteral("/proc/dsl/modem_stats");
+        if (blnDownload) {
+            f.profile.strDiagTestPage = strProc;
+            f.pages.RebuildPageTable(f.profile);
+            f.host.downloader.hanging << RunFixture::Base() + strProc;
+        }
+        QList<RunOutcome> outcomes;
+        QDateTime dtEnded;
+        f.run.SetRunEndedHandler([&](RunOutcome o) {
+            outcomes << o;
+            dtEnded = f.host.dtNow;
+        });
         f.run.Go();
         QCOMPARE(f.host.timers.value(RunTimer::PageWatchdog), DiagnosticRun::intPageWatchdogMs);
-        f.run.OnTimer(RunTimer::PageWatchdog);
-        QCOMPARE(outcome, RunOutcome::Abnormal);
-        QVERIFY(f.run.blnFinished);
-        QVERIFY(f.run.strReportBody.endsWith(QStringLiteral("\r\nThe router sent no page for 60 seconds")));
+        QDateTime dtMovedOn = f.host.dtNow;
+
+        f.host.AdvanceTime(40000);
+        if (strCase == QLatin1String("moved on")) {
+            f.Load(QStringLiteral("/doc/syslog.htm"), QStringLiteral("System Log"));
+            dtMovedOn = f.host.dtNow;
+        } else if (strCase == QLatin1String("diagnostic reloads")) {
+            for (int i = 0; i < 3; ++i) {
+                f.Load(QStringLiteral("/doc/diagtest.htm"), QStringLiteral("Testing..."));
+                f.host.AdvanceTime(5000);
+            }
+        } else if (blnDownload) {
+            // The ADSL page starts the download of the modem statistics, which never ends.
+            dtMovedOn = f.host.dtNow;
+            f.Load(QStringLiteral("/cgi-bin/webcm?getpage=../html/status/adsl.html"), QStringLiteral("ADSL"));
+        }
+        if (outcomes.isEmpty())
+            f.host.AdvanceTime(3600000);
+
+        QCOMPARE(outcomes, QList<RunOutcome>({ RunOutcome::Abnormal }));
+        QCOMPARE(dtMovedOn.msecsTo(dtEnded), qint64(DiagnosticRun::intPageWatchdogMs));
+        QVERIFY(f.run.State().blnFinished);
+        QVERIFY2(f.run.State().strReportBody.endsWith(QStringLiteral("\r\n") + DiagnosticRun::NoPageLine()),
+            qPrintable(f.run.State().strReportBody));
+        QVERIFY(!f.run.State().strReportBody.contains(QStringLiteral("timed out")));
         QCOMPARE(f.host.controlStates.last(), true);
         QCOMPARE(f.host.statuses.last(), QStringLiteral("Finished report"));
+        QVERIFY(f.host.timers.isEmpty());
+        QCOMPARE(f.host.downloader.intCancels, blnDownload ? 1 : 0);
     }
 
     void tidyPageTextRemovesHeadingAndBlankLines()

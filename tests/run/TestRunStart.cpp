@@ -39,7 +39,7 @@ private Q_SLOTS:
         f.host.fields[RunField::Password].clear();
         f.host.checks[RunCheck::IPConfig] = 0;
         f.run.Go();
-        QCOMPARE(f.run.strReportHead,
+        QCOMPARE(f.run.State().strReportHead,
             f.Header()
                 + QStringLiteral("\r\nUsername is missing\r\n\r\nPassword is missing\r\n"
                                  "\r\nSkipping ipconfig test\r\n\r\nPing 127.0.0.1 = PASS\r\n\r\n"));
@@ -51,12 +51,12 @@ private Q_SLOTS:
         RunFixture f(1);
         f.run.Go();
         QCOMPARE(f.host.intCaptures, 1);
-        const QString strFirst = f.run.strIpConfig;
+        const QString strFirst = f.run.State().strIpConfig;
         f.host.checks[RunCheck::IPConfig] = 0;
         f.host.strIpConfigCapture = QStringLiteral("other");
         f.run.Go();
         QCOMPARE(f.host.intCaptures, 1);
-        QCOMPARE(f.run.strIpConfig, strFirst);
+        QCOMPARE(f.run.State().strIpConfig, strFirst);
         QVERIFY(f.host.statuses.contains(QStringLiteral("Skipping ipconfig test")));
     }
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
         f.run.Go();
         QCOMPARE(f.host.fields.value(RunField::Address), QStringLiteral("127.0.0.1"));
         QCOMPARE(f.host.pings.first(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(f.run.strGateway, QStringLiteral("127.0.0.1"));
+        QCOMPARE(f.run.State().strGateway, QStringLiteral("127.0.0.1"));
     }
 
     void typedAddressIsKeptEvenWhenTheGatewayDiffers()
@@ -86,8 +86,8 @@ private Q_SLOTS:
         f.host.strIpConfigCapture = QStringLiteral("   Physical Address. . . . . . . . . : 00-0C-29-AA-BB-CC\r\r\n"
                                                    "   Default Gateway . . . . . . . . . : 127.0.0.1\r\r\n");
         f.run.Go();
-        QVERIFY(!f.run.strIpConfig.contains(QStringLiteral("00-0C-29-AA-BB-CC")));
-        QVERIFY(f.run.strReportHead.contains(QStringLiteral("X-X-X-X-X-X")));
+        QVERIFY(!f.run.State().strIpConfig.contains(QStringLiteral("00-0C-29-AA-BB-CC")));
+        QVERIFY(f.run.State().strReportHead.contains(QStringLiteral("X-X-X-X-X-X")));
     }
 
     void failedPingEndsTheRunWithTheHeadAlone()
@@ -105,8 +105,8 @@ private Q_SLOTS:
         QCOMPARE(outcome, RunOutcome::Abnormal);
         QVERIFY(f.host.browsers.empty());
         QCOMPARE(f.host.statuses.last(), QStringLiteral("No response from router"));
-        QCOMPARE(f.host.strReport, f.run.strReportHead);
-        QVERIFY(f.run.strReportHead.endsWith(
+        QCOMPARE(f.host.strReport, f.run.State().strReportHead);
+        QVERIFY(f.run.State().strReportHead.endsWith(
             QStringLiteral("\r\nPing 127.0.0.1 = FAIL [ip req timed out]\r\n") + f.host.strIpConfigCapture));
         QCOMPARE(f.host.controlStates.last(), true);
         QCOMPARE(f.host.intClipboardWrites, 0);
@@ -117,15 +117,15 @@ private Q_SLOTS:
     {
         RunFixture classI(1);
         classI.run.Go();
-        QVERIFY(classI.run.blnUrlLogin);
-        QCOMPARE(classI.run.intNextPage, 2);
+        QVERIFY(classI.run.State().blnUrlLogin);
+        QCOMPARE(classI.run.State().intNextPage, RouterPage::SystemLog);
         QCOMPARE(classI.Browser().LastNavigation(), QStringLiteral("http://admin:secret@127.0.0.1:80/doc/syslog.htm"));
         QCOMPARE(classI.host.statuses.last(), QStringLiteral("Getting system log"));
 
         RunFixture classV(3);
         classV.run.Go();
-        QVERIFY(!classV.run.blnUrlLogin);
-        QCOMPARE(classV.run.intNextPage, 1);
+        QVERIFY(!classV.run.State().blnUrlLogin);
+        QCOMPARE(classV.run.State().intNextPage, RouterPage::Login);
         QCOMPARE(classV.Browser().LastNavigation(), QStringLiteral("http://127.0.0.1:80/login.htm"));
         QCOMPARE(classV.host.statuses.last(), QStringLiteral("Logging in..."));
         QVERIFY(classV.host.timers.contains(RunTimer::PageWatchdog));
@@ -141,7 +141,7 @@ private Q_SLOTS:
         // The old instance's completions no longer reach the run.
         first->Load(RunFixture::Base() + QStringLiteral("/doc/syslog.htm"), QStringLiteral("System Log"));
         QCOMPARE(f.pages.intPageHits[2], 0);
-        QCOMPARE(f.run.intNextPage, 2);
+        QCOMPARE(f.run.State().intNextPage, RouterPage::SystemLog);
     }
 };
 

@@ -1,15 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QUrl>
 
-class QAuthenticator;
-class QNetworkReply;
-
 // User-info in an address ("http://admin:secret@host/") is a login, never part of the address
 // that the program shows: it is split off as soon as an address comes in, kept per server and
-// used to answer that server's Basic or Digest challenge.
+// used to answer that server's Basic or Digest challenge (once per request: when the server
+// refuses the answer, the request ends with the server's refusal).
 
 struct UrlCredentials
 {
@@ -36,18 +35,17 @@ SplitUrl SplitUserInfo(const QUrl& url);
 // The address as notifications, traces and the screen get it.
 QString ShownUrl(const QUrl& url);
 
+// The bytes a challenge answer carries for a user name or password: the desktop's ANSI code page,
+// windows-1252, as the form posts already send it (routers expect it); a character that
+// windows-1252 cannot express is sent as "?", as the desktop's conversion does.
+QByteArray AnsiBytes(const QString& strText);
+
 class CredentialStore
 {
 public:
     // Keeps credentials for the server (scheme, host and port) of url; empty ones are ignored.
     void Remember(const QUrl& url, const UrlCredentials& credentials);
     bool Lookup(const QUrl& url, UrlCredentials* credentials) const;
-
-    // Answers a challenge for reply with the credentials of its server - once per reply: when
-    // the server refuses them and asks again, the challenge is left unanswered and the request
-    // ends with the server's refusal. The user name and password go out in windows-1252. Returns
-    // whether it answered.
-    bool AnswerChallenge(QNetworkReply* reply, QAuthenticator* authenticator) const;
 
 private:
     static QString ServerKey(const QUrl& url);

@@ -1,10 +1,12 @@
 #include "BrowserTestSupport.h"
+#include "browser/BoundedCookieJar.h"
 #include "browser/BrowserEngine.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestRegistry.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QNetworkCookie>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void AnswersBasicChallengeFromUserInfo_data();
     void AnswersBasicChallengeFromUserInfo();
     void AnswersDigestChallengeFromUserInfo();
+    void GivesUpAfterOneRefusedAnswer_data();
     void GivesUpAfterOneRefusedAnswer();
     void CompletesFramesBeforeTheirFrameset();
     void StopsFramesAtAncestorsAndDepth();
@@ -123,6 +126,12 @@ private Q_SLOTS:
     void ScriptRedirectLoopIsBounded();
     void FramesNavigateThemselvesOrTheTop();
     void ScriptFilesAndRequestsGoThroughTheEngine();
+    void ReachesNoHostButTheRouters_data();
+    void ReachesNoHostButTheRouters();
+    void SendsNoFormToAnotherHost_data();
+    void SendsNoFormToAnotherHost();
+    void BoundsCookiesAsBrowsersDo_data();
+    void BoundsCookiesAsBrowsersDo();
 
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
@@ -270,22 +279,44 @@ void TestBrowserEngine::AnswersDigestChallengeFromUserInfo()
     QCOMPARE(completions.urls.first(), m_server->Url(QStringLiteral("/status.htm")));
 }
 
+void TestBrowserEngine::GivesUpAfterOneRefusedAnswer_data()
+{
+    QTest::addColumn<bool>("blnStaleFlood");
+    QTest::addColumn<int>("intRequests");
+    QTest::addColumn<QString>("strText");
+    QTest::newRow("wrong password") << false << 2 << "Please log in to continue";
+    // Every answer gets a fresh challenge that calls the last nonce stale: one stale nonce is
+    // answered again, the next ends the load.
+    QTest::newRow("every nonce stale") << true << 1 + ShortLimits().intMaxAuthRounds << "Action canceled";
+}
+
 void TestBrowserEngine::GivesUpAfterOneRefusedAnswer()
 {
-    m_server->Route("/logs.htm", [](const LoopbackRequest&, LoopbackResponse& response) {
+    QFETCH(bool, blnStaleFlood);
+    QFETCH(int, intRequests);
+    QFETCH(QString, strText);
+    auto nonces = std::make_shared<std::atomic<int>>(0);
+    m_server->Route("/logs.htm", [blnStaleFlood, nonces](const LoopbackRequest& request, LoopbackResponse& response) {
         response.intStatus = 401;
-        response.AddHeader("WWW-Authenticate", "Basic realm=\"Router\"");
+        if (blnStaleFlood) {
+            const QByteArray nonce = "n" + QByteArray::number(++*nonces);
+            response.AddHeader("WWW-Authenticate",
+                "Digest realm=\"Router\", nonce=\"" + nonce + "\", qop=\"auth\", algorithm=MD5"
+                    + (request.Header("Authorization").isEmpty() ? "" : ", stale=true"));
+        } else {
+            response.AddHeader("WWW-Authenticate", "Basic realm=\"Router\"");
+        }
         response.body = Page("Please log in to continue");
     });
     Completions completions(*m_engine);
     m_engine->Navigate(QStringLiteral("http://admin:wrong@127.0.0.1:%1/logs.htm").arg(m_server->Port()));
     QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
     // The refusal completes with the server's own page, after exactly one answer.
-    QCOMPARE(m_engine->BodyText(), QStringLiteral("Please log in to continue"));
+    QVERIFY2(m_engine->BodyText().startsWith(strText), qPrintable(m_engine->BodyText()));
     QCOMPARE(completions.urls.first(), m_server->Url(QStringLiteral("/logs.htm")));
-    QCOMPARE(m_server->RequestCount("/logs.htm"), 2);
+    QCOMPARE(m_server->RequestCount("/logs.htm"), intRequests);
     QTest::qWait(100);
-    QCOMPARE(m_server->RequestCount("/logs.htm"), 2);
+    QCOMPARE(m_server->RequestCount("/logs.htm"), intRequests);
 }
 
 void TestBrowserEngine::CompletesFramesBeforeTheirFrameset()
@@ -384,6 +415,8 @@ void TestBrowserEngine::NavigationEndsWithinItsBound_data()
     QTest::addColumn<int>("intCompletions");
     QTest::newRow("frames that never answer") << "/stalled.htm" << 1 + BrowserLimits().intMaxFramesPerPage;
     QTest::newRow("slow redirect chain") << "/hop1.htm" << 1;
+    // Each frame's scripts would stop within their own budget; together they would not.
+    QTest::newRow("frames whose scripts loop forever") << "/looping.htm" << 1 + BrowserLimits().intMaxFramesPerPage;
 }
 
 void TestBrowserEngine::NavigationEndsWithinItsBound()
@@ -396,6 +429,9 @@ void TestBrowserEngine::NavigationEndsWithinItsBound()
         frames += "<iframe src=\"/never.htm?" + QByteArray::number(intFrame) + "\"></iframe>";
     raw.Route("/stalled.htm", RawScript().Send(RawHttpServer::Head(200, "") + Page(frames)));
     raw.Route("/never.htm", RawScript().Hold());
+    raw.Route("/looping.htm",
+        RawScript().Send(RawHttpServer::Head(200, "") + Page(QByteArray(frames).replace("never", "loop"))));
+    raw.Route("/loop.htm", RawScript().Send(RawHttpServer::Head(200, "") + Page("<script>for (;;) {}</script>")));
     // Each hop would be in time on its own; together they are not.
     for (int intHop = 1; intHop <= 3; ++intHop) {
         raw.Route("/hop" + QByteArray::number(intHop) + ".htm",
@@ -413,6 +449,8 @@ void TestBrowserEngine::NavigationEndsWithinItsBound()
     m_engine->Navigate(raw.Url(strPath));
     QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), intCompletions, kWaitMs);
     QVERIFY(elapsed.elapsed() >= 1100);
+    // Not a speed target: without the bound the looping frames take a second each.
+    QVERIFY2(elapsed.elapsed() < limits.intNavigationTimeoutMs + 3000, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(completions.urls.last(), raw.Url(strPath));
     if (intCompletions == 1)
         QVERIFY(m_engine->BodyText().startsWith(QLatin1String("Action canceled")));
@@ -947,6 +985,182 @@ void TestBrowserEngine::ScriptFilesAndRequestsGoThroughTheEngine()
     QVERIFY(m_server->LastRequest("/cgi-bin/log.cgi").Header("Cookie").contains("lang=en"));
     QCOMPARE(m_server->LastRequest("/js/values.js").Header("Referer"),
         m_server->Url(QStringLiteral("/status.htm")).toUtf8());
+}
+
+// The run names the router's host: nothing its pages ask for reaches another one. Each row's
+// page on the router points at OTHER, the base address of another host (or another port of the
+// router's, which is fine).
+void TestBrowserEngine::ReachesNoHostButTheRouters_data()
+{
+    QTest::addColumn<QString>("strOtherHost");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("strText");
+    QTest::addColumn<int>("intCompletions");
+    const QString strOther = QStringLiteral("127.0.0.2");
+    QTest::newRow("redirect") << strOther << QByteArray("REDIRECT") << "Action canceled" << 1;
+    QTest::newRow("redirect to IPv6 loopback") << "[::1]" << QByteArray("REDIRECT") << "Action canceled" << 1;
+    // Refused before any lookup, so it is no DNS error.
+    QTest::newRow("redirect to a name") << "router.invalid" << QByteArray("REDIRECT") << "Action canceled" << 1;
+    QTest::newRow("frame") << strOther << Page("<iframe src=\"OTHER/f.htm\"></iframe>main") << "main" << 2;
+    QTest::newRow("script file") << strOther << Page("<script src=\"OTHER/a.js\"></script><p>kept</p>") << "kept" << 1;
+    QTest::newRow("script navigation") << strOther << Page("<p>stay</p><script>location.href = 'OTHER/n.htm';</script>")
+                                       << "Action canceled" << 1;
+    QTest::newRow("window.open") << strOther << Page("<p>stay</p><script>window.open('OTHER/n.htm', '_top');</script>")
+                                 << "Action canceled" << 1;
+    QTest::newRow("form sent by a script")
+        << strOther
+        << Page("<form name=f method=post action=\"OTHER/login.cgi\"><input name=p value=x></form>"
+                "<script>document.f.submit();</script>")
+        << "Action canceled" << 1;
+    // Refused by the page's own rule already (only its server answers), so it never completes.
+    QTest::newRow("request of a script")
+        << strOther
+        << Page("<p id=r>none</p><script>var x = new XMLHttpRequest(); x.open('GET', 'OTHER/x.cgi', true);"
+                "x.onreadystatechange = function () { if (x.readyState == 4)"
+                " document.getElementById('r').innerHTML = 'status ' + x.status; }; x.send(null);</script>")
+        << "none" << 1;
+    QTest::newRow("frame on another port of the router")
+        << "127.0.0.1" << Page("<iframe src=\"OTHER/f.htm\"></iframe>main") << "main" << 2;
+}
+
+void TestBrowserEngine::ReachesNoHostButTheRouters()
+{
+    QFETCH(QString, strOtherHost);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, strText);
+    QFETCH(int, intCompletions);
+    // Another host on loopback, where any connection would arrive; on the router's own host a
+    // second server stands for another of its ports.
+    QTcpServer other;
+    LoopbackHttpServer otherPort;
+    otherPort.ServePage("/f.htm", Page("other port"));
+    const bool blnSameHost = strOtherHost == QLatin1String("127.0.0.1");
+    quint16 intOtherPort = 0;
+    if (blnSameHost) {
+        QVERIFY(otherPort.Start());
+        intOtherPort = otherPort.Port();
+    } else {
+        const QHostAddress address(strOtherHost == QLatin1String("[::1]") ? QStringLiteral("::1") : strOtherHost);
+        // Without that address (no IPv6 here) nothing could arrive, which is what is checked.
+        if (!address.isNull())
+            other.listen(address, 0);
+        intOtherPort = other.isListening() ? other.serverPort() : UnusedLoopbackPort();
+    }
+    const QByteArray base = "http://" + strOtherHost.toLatin1() + ':' + QByteArray::number(intOtherPort);
+    m_server->Route("/start.htm", [page, base](const LoopbackRequest&, LoopbackResponse& response) {
+        if (page == "REDIRECT") {
+            response.intStatus = 302;
+            response.AddHeader("Location", base + "/next.htm");
+            return;
+        }
+        response.body = QByteArray(page).replace("OTHER", base);
+    });
+    FailingLookupManager manager;
+    BrowserEngine engine(&manager);
+    engine.SetLimits(ShortLimits());
+    engine.SetAllowedHost(QStringLiteral("127.0.0.1"));
+    Completions completions(engine);
+    engine.Navigate(m_server->Url(QStringLiteral("/start.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), intCompletions, kWaitMs);
+    QVERIFY2(engine.BodyText().startsWith(strText), qPrintable(engine.BodyText()));
+    QTest::qWait(50);
+    if (blnSameHost) {
+        QCOMPARE(otherPort.RequestCount("/f.htm"), 1);
+    } else {
+        QVERIFY(!other.hasPendingConnections());
+        QVERIFY(!other.waitForNewConnection(0));
+    }
+    // No name was looked up, not even through the test's own lookup.
+    QCOMPARE(manager.intFailedLookups, 0);
+}
+
+void TestBrowserEngine::SendsNoFormToAnotherHost_data()
+{
+    QTest::addColumn<bool>("blnInFrame");
+    QTest::newRow("form by name") << false;
+    QTest::newRow("first form of frame one") << true;
+}
+
+void TestBrowserEngine::SendsNoFormToAnotherHost()
+{
+    QFETCH(bool, blnInFrame);
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    const QByteArray form = "<form name=uiPostForm method=post action=\"http://127.0.0.2:"
+        + QByteArray::number(other.serverPort()) + "/login.cgi\"><input id=uiPostPassword name=p></form>";
+    m_server->ServePage("/login.htm",
+        blnInFrame ? "<html><frameset><frame src=\"/top.htm\"><frame src=\"/form.htm\"></frameset></html>"
+                   : Page(form));
+    m_server->ServePage("/top.htm", Page("top"));
+    m_server->ServePage("/form.htm", Page(form));
+    m_engine->SetAllowedHost(QStringLiteral("127.0.0.1"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/login.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), blnInFrame ? 3 : 1, kWaitMs);
+    m_engine->SetElementValue(QStringLiteral("uiPostPassword"), QStringLiteral("secret"));
+    QVERIFY(!(blnInFrame ? m_engine->SubmitFrameForm(1) : m_engine->SubmitForm(QStringLiteral("uiPostForm"))));
+    QCOMPARE(m_engine->RefusedFormHost(), QStringLiteral("127.0.0.2"));
+    QVERIFY(!m_engine->IsLoading());
+    QTest::qWait(50);
+    QVERIFY(!other.waitForNewConnection(0));
+    QCOMPARE(completions.urls.size(), blnInFrame ? 3 : 1);
+    // A form that stays on the router is sent, and says nothing was refused.
+    m_server->ServePage("/again.htm", Page("<form name=f method=post action=/done.htm></form>"));
+    m_server->ServePage("/done.htm", Page("done"));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/again.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), blnInFrame ? 4 : 2, kWaitMs);
+    QVERIFY(m_engine->SubmitForm(QStringLiteral("f")));
+    QCOMPARE(m_engine->RefusedFormHost(), QString());
+}
+
+// A page that floods the jar keeps only what browsers keep: the run's later requests still go
+// out, with a Cookie header of bounded size holding the latest cookies.
+void TestBrowserEngine::BoundsCookiesAsBrowsersDo_data()
+{
+    QTest::addColumn<bool>("blnByScript");
+    QTest::addColumn<int>("intFlood");
+    QTest::newRow("set by the page's script") << true << 400;
+    // Within what libcurl takes as one answer's head.
+    QTest::newRow("set by the server") << false << 80;
+}
+
+void TestBrowserEngine::BoundsCookiesAsBrowsersDo()
+{
+    QFETCH(bool, blnByScript);
+    QFETCH(int, intFlood);
+    m_server->Route("/flood.htm", [blnByScript, intFlood](const LoopbackRequest&, LoopbackResponse& response) {
+        const QByteArray value(2000, 'v');
+        if (blnByScript) {
+            response.body = Page("<script>var v = 'v'.repeat(3000); for (var i = 0; i < " + QByteArray::number(intFlood)
+                + "; i++) document.cookie = 'c' + i + '=' + v + '; path=/';"
+                  "document.cookie = 'huge=' + 'h'.repeat(5000) + '; path=/';</script>flooded");
+            return;
+        }
+        for (int intCookie = 0; intCookie < intFlood; ++intCookie)
+            response.AddHeader("Set-Cookie", "c" + QByteArray::number(intCookie) + '=' + value + "; Path=/");
+        response.AddHeader("Set-Cookie", "huge=" + QByteArray(5000, 'h') + "; Path=/");
+        response.body = Page("flooded");
+    });
+    m_server->ServePage("/next.htm", Page("next"));
+    Completions completions(*m_engine);
+    m_engine->Navigate(m_server->Url(QStringLiteral("/flood.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 1, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("flooded"));
+    m_engine->Navigate(m_server->Url(QStringLiteral("/next.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(completions.urls.size(), 2, kWaitMs);
+    QCOMPARE(m_engine->BodyText(), QStringLiteral("next"));
+
+    const auto* jar = qobject_cast<BoundedCookieJar*>(m_engine->NetworkManager()->cookieJar());
+    QVERIFY(jar);
+    const QList<QNetworkCookie> kept = jar->cookiesForUrl(QUrl(m_server->Url(QStringLiteral("/"))));
+    QCOMPARE(kept.size(), BoundedCookieJar::intMaxCookiesPerDomain);
+    QVERIFY(jar->HeldBytes() <= qint64(BoundedCookieJar::intMaxCookiesPerDomain) * BoundedCookieJar::intMaxCookieBytes);
+    for (const QNetworkCookie& cookie : kept)
+        QVERIFY(cookie.name() != "huge" && cookie.name() != "c0");
+    const QByteArray header = m_server->LastRequest("/next.htm").Header("Cookie");
+    QVERIFY(!header.isEmpty());
+    QVERIFY(header.size() <= BoundedCookieJar::intMaxHeaderBytes);
+    QVERIFY(header.contains("c" + QByteArray::number(intFlood - 1) + '='));
 }
 
 QUORVANE_REGISTER_TEST(TestBrowserEngine)
